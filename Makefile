@@ -1,0 +1,32 @@
+# Quick start: `make run` builds and starts the tool, `make test` builds and runs every test.
+# Both install the Debian packages they need first.
+BUILD ?= build
+JOBS ?= 2
+
+.PHONY: all deps build run test sim clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS)
+
+run:
+	@scripts/install-deps.sh --gui
+	@$(MAKE) --no-print-directory build
+	$(BUILD)/app/pendrak
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# A simulated modem on a pseudo-terminal; start the tool with PENDRAK_EXTRA_PORTS set to the path it prints.
+sim: build
+	$(BUILD)/tools/genpro-sim
+
+clean:
+	rm -rf $(BUILD)
