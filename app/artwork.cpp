@@ -1,0 +1,97 @@
+#include "artwork.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace Artwork {
+namespace {
+
+void horizontalBands(QPainter &p, const QRectF &r, std::initializer_list<std::pair<QColor, int>> bands)
+{
+    int total = 0;
+    for (const auto &band : bands)
+        total += band.second;
+    qreal y = r.top();
+    for (const auto &[color, weight] : bands) {
+        const qreal h = r.height() * weight / total;
+        p.fillRect(QRectF(r.left(), y, r.width(), h), color);
+        y += h;
+    }
+}
+
+void unionFlag(QPainter &p, const QRectF &r)
+{
+    p.fillRect(r, QColor(0x01, 0x21, 0x69));
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal unit = r.height() / 15.0;
+    auto diagonals = [&](const QColor &color, qreal width) {
+        p.setPen(QPen(color, width));
+        p.drawLine(r.topLeft(), r.bottomRight());
+        p.drawLine(r.bottomLeft(), r.topRight());
+    };
+    diagonals(Qt::white, 3 * unit);
+    diagonals(QColor(0xC8, 0x10, 0x2E), unit);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QPointF c = r.center();
+    p.fillRect(QRectF(r.left(), c.y() - 2.5 * unit, r.width(), 5 * unit), Qt::white);
+    p.fillRect(QRectF(c.x() - 2.5 * unit, r.top(), 5 * unit, r.height()), Qt::white);
+    p.fillRect(QRectF(r.left(), c.y() - 1.5 * unit, r.width(), 3 * unit), QColor(0xC8, 0x10, 0x2E));
+    p.fillRect(QRectF(c.x() - 1.5 * unit, r.top(), 3 * unit, r.height()), QColor(0xC8, 0x10, 0x2E));
+}
+
+} // namespace
+
+QPixmap flag(I18n::Language language, const QSize &size)
+{
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    const QRectF r(QPointF(0, 0), QSizeF(size));
+    switch (language) {
+    case I18n::Language::German:
+        horizontalBands(p, r, {{Qt::black, 1}, {QColor(0xDD, 0x00, 0x00), 1}, {QColor(0xFF, 0xCE, 0x00), 1}});
+        break;
+    case I18n::Language::English:
+        unionFlag(p, r);
+        break;
+    case I18n::Language::French: {
+        const qreal w = r.width() / 3;
+        p.fillRect(QRectF(0, 0, w, r.height()), QColor(0x00, 0x55, 0xA4));
+        p.fillRect(QRectF(w, 0, w, r.height()), Qt::white);
+        p.fillRect(QRectF(2 * w, 0, r.width() - 2 * w, r.height()), QColor(0xEF, 0x41, 0x35));
+        break;
+    }
+    case I18n::Language::Spanish:
+        horizontalBands(p, r, {{QColor(0xAA, 0x15, 0x1B), 1}, {QColor(0xF1, 0xBF, 0x00), 2}, {QColor(0xAA, 0x15, 0x1B), 1}});
+        break;
+    }
+    p.setPen(QColor(0x60, 0x60, 0x60));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    return pixmap;
+}
+
+QPixmap logo(const QSize &size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // A swoosh under the name.
+    const qreal h = size.height();
+    QPainterPath swoosh;
+    swoosh.moveTo(0, h * 0.85);
+    swoosh.cubicTo(size.width() * 0.3, h * 0.55, size.width() * 0.7, h * 1.05, size.width(), h * 0.7);
+    p.setPen(QPen(QColor(0xE0, 0x6C, 0x00), h * 0.12, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(swoosh);
+
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(qMax(8, int(h * 0.72)));
+    font.setLetterSpacing(QFont::PercentageSpacing, 115);
+    p.setFont(font);
+    p.setPen(QColor(0x10, 0x3C, 0x82));
+    p.drawText(QRectF(0, 0, size.width(), h * 0.8), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QUARVEL"));
+    return pixmap;
+}
+
+} // namespace Artwork

@@ -1,0 +1,245 @@
+#include "zadeze.h"
+#include "ui_zadeze.h"
+
+#include "artwork.h"
+#include "modemtypes.h"
+#include "serialport.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+using namespace I18n;
+
+namespace {
+
+void reportOpenFailure(const std::string &reason)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ERROR"), QStringLiteral("CreateFile failed!"),
+                    QMessageBox::Ok);
+    box.setInformativeText(QString::fromLocal8Bit(reason.data(), qsizetype(reason.size())));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+// Typed text in the parameter and modem type lists never stands: leaving the field puts back the
+// text of the entry that is selected (or nothing, when none is).
+void revertTypedText(QComboBox *combo)
+{
+    QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, combo, [combo] {
+        if (selectedEntry(combo) < 0)
+            combo->setEditText(combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString());
+    });
+}
+
+} // namespace
+
+int selectedEntry(const QComboBox *combo)
+{
+    return combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+TZADEze::TZADEze(const ToolSettings &settings, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::TZADEze>())
+    , m_settings(settings)
+    , m_table(settings.commands)
+    , Timer1(new QTimer(this))
+    , Timer2(new QTimer(this))
+    , Timer3(new QTimer(this))
+{
+    // The window's layout was drawn for an 8 pt interface font.
+    QFont interfaceFont = font();
+    interfaceFont.setPointSize(8);
+    setFont(interfaceFont);
+    ui->setupUi(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(20);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(20);
+
+    SerialPort::SetOpenFailureReporter(reportOpenFailure);
+    setupPictures();
+    connectSignals();
+    ui->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ui->ComboBox1->setEditText(QStringLiteral("Select Port"));
+    ui->ComboBox4->setEditText(QStringLiteral("Select..."));
+    ui->Label2->adjustSize();
+
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+TZADEze::~TZADEze() = default;
+
+void TZADEze::setupPictures()
+{
+    ui->Image1->setPixmap(Artwork::logo(ui->Image1->size()));
+    const std::pair<FlagLabel *, Language> flags[] = {{ui->Image2, Language::German},
+                                                      {ui->Image3, Language::English},
+                                                      {ui->Image4, Language::French},
+                                                      {ui->Image5, Language::Spanish}};
+    for (const auto &[label, language] : flags)
+        label->setPixmap(Artwork::flag(language, label->size()));
+
+    const QStyle *s = style();
+    ui->SpeedButton1->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
+    ui->SpeedButton1->setIconSize(QSize(22, 22));
+    ui->BitBtn1->setIcon(s->standardIcon(QStyle::SP_DialogYesButton));
+    ui->BitBtn2->setIcon(s->standardIcon(QStyle::SP_DialogNoButton));
+    ui->BitBtn6->setIcon(s->standardIcon(QStyle::SP_ArrowUp));
+    ui->BitBtn4->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+    ui->BitBtn5->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    for (GlyphButton *step : {ui->BitBtn10, ui->BitBtn11, ui->BitBtn12, ui->BitBtn13, ui->BitBtn14})
+        step->setIcon(s->standardIcon(QStyle::SP_DialogApplyButton));
+}
+
+void TZADEze::connectSignals()
+{
+    connect(ui->ComboBox1, &PortComboBox::aboutToShowPopup, this, &TZADEze::ComboBox1DropDown);
+    connect(ui->CheckBox1, &QCheckBox::clicked, this, &TZADEze::CheckBox1Click);
+    connect(ui->ComboBox2, &QComboBox::activated, this, &TZADEze::ComboBox2Change);
+    connect(ui->ComboBox4, &QComboBox::activated, this, &TZADEze::ComboBox4Change);
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, &TZADEze::SpeedButton1Click);
+    connect(ui->Image2, &FlagLabel::clicked, this, &TZADEze::Image2Click);
+    connect(ui->Image3, &FlagLabel::clicked, this, &TZADEze::Image3Click);
+    connect(ui->Image4, &FlagLabel::clicked, this, &TZADEze::Image4Click);
+    connect(ui->Image5, &FlagLabel::clicked, this, &TZADEze::Image5Click);
+    revertTypedText(ui->ComboBox2);
+    revertTypedText(ui->ComboBox4);
+}
+
+void TZADEze::FormCreate()
+{
+    ApplyLanguage(startLanguage(QLocale::system()));
+
+    for (int type = 0; type < Modem::ModemTypeCount; ++type)
+        ui->ComboBox4->addItem(Modem::modemTypeName(type));
+    ui->ComboBox2->setCurrentIndex(0);
+    ui->ComboBox4->setCurrentIndex(Modem::GenPro25e);
+    m_modemType = Modem::GenPro25e;
+    m_baudIndex = Modem::baudIndexFor(m_modemType);
+
+    checkCOMs();
+}
+
+void TZADEze::checkCOMs()
+{
+    ui->ComboBox1->clear();
+    for (const std::string &port : SerialPort::ListPorts())
+        ui->ComboBox1->addItem(QFile::decodeName(QByteArray::fromStdString(port)));
+
+    if (ui->ComboBox1->count() == 0) {
+        ui->BitBtn1->setEnabled(false);
+        ui->BitBtn2->setEnabled(false);
+        showNoPortMessage();
+        return;
+    }
+    ui->ComboBox1->setCurrentIndex(0);
+    ui->BitBtn1->setEnabled(true);
+}
+
+void TZADEze::showNoPortMessage()
+{
+    // Once per run: opening the list again looks for ports quietly.
+    if (m_noPortShown)
+        return;
+    m_noPortShown = true;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("QUARVEL"), messageText(NoPortMessage),
+                    QMessageBox::Ok, this);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void TZADEze::ComboBox1DropDown()
+{
+    checkCOMs();
+}
+
+void TZADEze::CheckBox1Click()
+{
+    const bool expert = ui->CheckBox1->isChecked();
+    ui->GroupBox5->setVisible(!expert);
+    ui->GroupBox2->setVisible(expert);
+    ui->CheckBox2->setVisible(true);
+}
+
+void TZADEze::ComboBox2Change(int index)
+{
+    if (!Modem::CommandTable::isRow(index))
+        return;
+    const Modem::CommandCell &cell = m_table.cell(index, m_modemType);
+    ui->Edit1->setText(cell.command);
+    ui->Edit2->setText(cell.userValue);
+    ui->Edit3->setText(cell.appendix);
+}
+
+void TZADEze::ComboBox4Change(int index)
+{
+    if (!Modem::isModemType(index))
+        return;
+    m_modemType = index;
+    m_baudIndex = Modem::baudIndexFor(index);
+}
+
+void TZADEze::SpeedButton1Click()
+{
+}
+
+void TZADEze::ApplyLanguage(Language language)
+{
+    const LanguageTable &table = languageTable(language);
+    m_language = language;
+
+    ui->ComboBox2->clear();
+    for (const char16_t *entry : table.parameters)
+        ui->ComboBox2->addItem(text(entry));
+    ui->ComboBox2->setCurrentIndex(-1);
+
+    m_messageTexts.clear();
+    for (const char16_t *message : table.messages)
+        m_messageTexts.append(text(message));
+
+    for (const Caption &caption : table.captions) {
+        QWidget *control = findChild<QWidget *>(text(caption.control));
+        Q_ASSERT(control);
+        if (auto *group = qobject_cast<QGroupBox *>(control))
+            group->setTitle(text(caption.text));
+        else if (auto *button = qobject_cast<QAbstractButton *>(control))
+            button->setText(text(caption.text));
+        else if (auto *label = qobject_cast<QLabel *>(control))
+            label->setText(text(caption.text));
+    }
+    // Labels size themselves to their caption; their place stays.
+    for (QLabel *label : {ui->StaticText1, ui->StaticText2, ui->StaticText3, ui->StaticText4})
+        label->adjustSize();
+}
+
+void TZADEze::Image2Click() { ApplyLanguage(Language::German); }
+void TZADEze::Image3Click() { ApplyLanguage(Language::English); }
+void TZADEze::Image4Click() { ApplyLanguage(Language::French); }
+void TZADEze::Image5Click() { ApplyLanguage(Language::Spanish); }
+
+void TZADEze::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TZADEze::FormResize()
+{
+    const int w = width();
+    const int h = height();
+    ui->GroupBox3->resize(w - 298, h - 210);
+    ui->Bevel1->resize(w - 15, h - 15);
+    ui->Memo1->resize(w - 320, h - 250);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The tool's one serial port. A module with process-wide state: at most one port is open at a
+// time, and all calls come from the user-interface thread.
+namespace SerialPort {
+
+// Receives the reason text when OpenPort fails to open a device; the user interface shows it.
+using OpenFailureReporter = void (*)(const std::string &reason);
+void SetOpenFailureReporter(OpenFailureReporter reporter);
+
+// Opens the named port exclusively, raw, non-blocking. Returns the name of the open port (the one
+// already open, whatever was asked for, when a port is open), or an empty string on failure, after
+// the failure was reported.
+std::string OpenPort(const std::string &name);
+// True if the port can be opened now: it exists and no one, this tool included, holds it.
+bool PortExists(const std::string &name);
+void ClosePort();
+bool IsOpen();
+
+// Line parameters; each returns false if the device refuses the value.
+bool SetBaudRate(int bitsPerSecond);
+bool SetParity(int code);    // 0 none, 1 odd, 2 even, 3 mark, 4 space
+bool SetByteSize(int bits);  // 5..8
+bool SetStopBits(int code);  // 0 one, 1 one and a half, 2 two
+
+// Line signals; ignored while no port is open or when the device has no such line.
+void ClearBreak();
+void SetDtr();
+void ClearRts();
+
+// Hands one byte to the driver. False if it could not (no port, or the device failed).
+bool WriteByte(std::uint8_t byte);
+// Reads one byte that is waiting. False if none could be read.
+bool ReadByte(std::uint8_t &byte);
+
+struct PollResult {
+    std::uint32_t eventMask = 0; // bit 0: characters received
+    std::int32_t waiting = 0;    // bytes that can be read now without waiting
+    bool lost = false;           // the device hung up or failed; the port must be closed
+};
+constexpr std::uint32_t RxCharEvent = 1;
+
+// Waits at most 10 ms for received bytes and reports what is waiting.
+PollResult PollReceive();
+
+// The ports that can be opened now: the system's serial devices in natural order, then the paths
+// of the colon-separated PENDRAK_EXTRA_PORTS in the order given. PENDRAK_SCAN_PORTS=0 leaves the
+// system's devices out (tests and simulators never touch the machine's real ports).
+std::vector<std::string> ListPorts();
+
+// Natural order: digit runs compare by value ("ttyS2" before "ttyS10").
+bool NaturalLess(const std::string &a, const std::string &b);
+
+} // namespace SerialPort

@@ -1,0 +1,364 @@
+// Linux backend of the serial port module: termios on a device opened non-blocking.
+#include "serialport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace SerialPort {
+namespace {
+
+int g_fd = -1;
+std::string g_openName;
+termios g_savedSettings{};
+bool g_failed = false; // a read or write found the device gone
+OpenFailureReporter g_reporter = nullptr;
+
+constexpr int kPollTimeoutMs = 10;
+constexpr int kWriteTimeoutMs = 2000;
+
+int openExclusive(const std::string &name, int &error)
+{
+    const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (!::isatty(fd)) {
+        error = ENOTTY;
+        ::close(fd);
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK ? EBUSY : errno;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string reasonText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "Permission denied: the user may need to be in the 'dialout' group.";
+    case EBUSY:
+        return "The port is busy: another program holds it.";
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return "The port does not exist (any more).";
+    default:
+        return std::strerror(error);
+    }
+}
+
+void reportOpenFailure(const std::string &name, int error)
+{
+    if (g_reporter)
+        g_reporter(name.empty() ? std::string("No port selected.") : name + ": " + reasonText(error));
+}
+
+bool isDeviceGone(int error)
+{
+    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF || error == EPIPE;
+}
+
+// Read-modify-write of the port's settings, as each line-parameter setter does.
+template <typename Change>
+bool changeSettings(Change change)
+{
+    if (g_fd < 0)
+        return false;
+    termios tio{};
+    if (::tcgetattr(g_fd, &tio) != 0)
+        return false;
+    if (!change(tio))
+        return false;
+    return ::tcsetattr(g_fd, TCSANOW, &tio) == 0;
+}
+
+speed_t speedFor(int bitsPerSecond)
+{
+    static constexpr std::pair<int, speed_t> kSpeeds[] = {
+        {110, B110},     {300, B300},     {600, B600},       {1200, B1200},     {2400, B2400},
+        {4800, B4800},   {9600, B9600},   {19200, B19200},   {38400, B38400},   {57600, B57600},
+        {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
+    };
+    for (const auto &[rate, speed] : kSpeeds) {
+        if (rate == bitsPerSecond)
+            return speed;
+    }
+    return B0;
+}
+
+void lineIoctl(unsigned long request, int bits)
+{
+    if (g_fd >= 0)
+        ::ioctl(g_fd, request, &bits); // a device without the line (a pty) refuses; that is fine
+}
+
+std::string readFirstLine(const std::string &path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+bool pathExists(const std::string &path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Serial devices the kernel knows: tty class entries backed by a device. Serial-core ports report
+// their UART type; type 0 is a legacy port slot without hardware behind it.
+std::vector<std::string> scanSystemPorts()
+{
+    std::vector<std::string> found;
+    DIR *dir = ::opendir("/sys/class/tty");
+    if (!dir)
+        return found;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string sys = "/sys/class/tty/" + name;
+        if (!pathExists(sys + "/device"))
+            continue;
+        if (pathExists(sys + "/type") && std::atoi(readFirstLine(sys + "/type").c_str()) == 0)
+            continue;
+        found.push_back("/dev/" + name);
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(), NaturalLess);
+    return found;
+}
+
+std::vector<std::string> extraPorts()
+{
+    std::vector<std::string> paths;
+    const char *env = std::getenv("PENDRAK_EXTRA_PORTS");
+    if (!env)
+        return paths;
+    std::string list = env;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        if (end > start)
+            paths.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return paths;
+}
+
+} // namespace
+
+void SetOpenFailureReporter(OpenFailureReporter reporter) { g_reporter = reporter; }
+
+std::string OpenPort(const std::string &name)
+{
+    if (g_fd >= 0)
+        return g_openName;
+    int error = 0;
+    const int fd = name.empty() ? (error = ENOENT, -1) : openExclusive(name, error);
+    if (fd < 0) {
+        reportOpenFailure(name, error);
+        return {};
+    }
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        ::close(fd);
+        return {};
+    }
+    ::ioctl(fd, TIOCEXCL);
+    g_savedSettings = tio;
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        ::close(fd);
+        return {};
+    }
+    g_fd = fd;
+    g_openName = name;
+    g_failed = false;
+    return g_openName;
+}
+
+bool PortExists(const std::string &name)
+{
+    int error = 0;
+    const int fd = openExclusive(name, error);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+void ClosePort()
+{
+    if (g_fd < 0)
+        return;
+    ::tcsetattr(g_fd, TCSANOW, &g_savedSettings);
+    ::ioctl(g_fd, TIOCNXCL);
+    ::close(g_fd);
+    g_fd = -1;
+    g_openName.clear();
+    g_failed = false;
+}
+
+bool IsOpen() { return g_fd >= 0; }
+
+bool SetBaudRate(int bitsPerSecond)
+{
+    const speed_t speed = speedFor(bitsPerSecond);
+    return speed != B0 && changeSettings([speed](termios &tio) {
+        return ::cfsetispeed(&tio, speed) == 0 && ::cfsetospeed(&tio, speed) == 0;
+    });
+}
+
+bool SetParity(int code)
+{
+    return changeSettings([code](termios &tio) {
+        tio.c_cflag &= ~(PARENB | PARODD | CMSPAR);
+        switch (code) {
+        case 0: return true;
+        case 1: tio.c_cflag |= PARENB | PARODD; return true;
+        case 2: tio.c_cflag |= PARENB; return true;
+        case 3: tio.c_cflag |= PARENB | PARODD | CMSPAR; return true;
+        case 4: tio.c_cflag |= PARENB | CMSPAR; return true;
+        default: return false;
+        }
+    });
+}
+
+bool SetByteSize(int bits)
+{
+    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    if (bits < 5 || bits > 8)
+        return false;
+    return changeSettings([bits](termios &tio) {
+        tio.c_cflag = (tio.c_cflag & ~CSIZE) | kSizes[bits - 5];
+        return true;
+    });
+}
+
+bool SetStopBits(int code)
+{
+    if (code != 0 && code != 2) // termios has no one and a half stop bits
+        return false;
+    return changeSettings([code](termios &tio) {
+        if (code == 2)
+            tio.c_cflag |= CSTOPB;
+        else
+            tio.c_cflag &= ~CSTOPB;
+        return true;
+    });
+}
+
+void ClearBreak()
+{
+    if (g_fd >= 0)
+        ::ioctl(g_fd, TIOCCBRK);
+}
+
+void SetDtr() { lineIoctl(TIOCMBIS, TIOCM_DTR); }
+void ClearRts() { lineIoctl(TIOCMBIC, TIOCM_RTS); }
+
+bool WriteByte(std::uint8_t byte)
+{
+    if (g_fd < 0 || g_failed)
+        return false;
+    for (;;) {
+        const ssize_t n = ::write(g_fd, &byte, 1);
+        if (n == 1)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The driver's buffer is full: wait until it takes more, but not forever.
+            pollfd pfd{g_fd, POLLOUT, 0};
+            if (::poll(&pfd, 1, kWriteTimeoutMs) > 0 && !(pfd.revents & (POLLERR | POLLHUP | POLLNVAL)))
+                continue;
+        }
+        g_failed = true;
+        return false;
+    }
+}
+
+bool ReadByte(std::uint8_t &byte)
+{
+    if (g_fd < 0)
+        return false;
+    ssize_t n;
+    do {
+        n = ::read(g_fd, &byte, 1);
+    } while (n < 0 && errno == EINTR);
+    if (n == 1)
+        return true;
+    // In raw mode with no timeout a read of nothing returns 0; only an error means the device is gone.
+    if (n < 0 && isDeviceGone(errno))
+        g_failed = true;
+    return false;
+}
+
+PollResult PollReceive()
+{
+    PollResult result;
+    if (g_fd < 0)
+        return result;
+    pollfd pfd{g_fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&pfd, 1, kPollTimeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    int waiting = 0;
+    if (::ioctl(g_fd, FIONREAD, &waiting) != 0) {
+        if (isDeviceGone(errno))
+            g_failed = true;
+        waiting = 0;
+    }
+    if (waiting > 0) {
+        result.eventMask |= RxCharEvent;
+        result.waiting = waiting;
+    }
+    // Bytes still waiting are reported first; the hang-up shows at the poll after.
+    if (waiting == 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        g_failed = true;
+    result.lost = g_failed;
+    return result;
+}
+
+std::vector<std::string> ListPorts()
+{
+    std::vector<std::string> candidates;
+    const char *scan = std::getenv("PENDRAK_SCAN_PORTS");
+    if (!scan || std::string(scan) != "0")
+        candidates = scanSystemPorts();
+    for (const std::string &path : extraPorts()) {
+        if (std::find(candidates.begin(), candidates.end(), path) == candidates.end())
+            candidates.push_back(path);
+    }
+    std::vector<std::string> ports;
+    for (const std::string &path : candidates) {
+        if (PortExists(path))
+            ports.push_back(path);
+    }
+    return ports;
+}
+
+} // namespace SerialPort
