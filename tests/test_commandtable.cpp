@@ -1,0 +1,144 @@
+#include "commandtable.h"
+#include "languages.h"
+#include "modemtypes.h"
+#include "toolsettings.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Modem;
+
+class TestCommandTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandOfRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("command");
+
+        QTest::newRow("check modem") << 0 << 0 << QStringLiteral("ATI");
+        QTest::newRow("sms control 24e, access code from settings")
+            << 7 << 0 << QStringLiteral("AT+EGFM=1,\"SMS_CONTROL\",\"8170\"");
+        QTest::newRow("sms control 25e is empty") << 7 << 1 << QString();
+        QTest::newRow("identity 24e") << 8 << 0 << QStringLiteral("AT+EGIDT=\"TARSEL\"");
+        QTest::newRow("identity 25e") << 8 << 1 << QStringLiteral("AT+EGIDT=0,\"TARSEL\"");
+        QTest::newRow("number 1 24e") << 9 << 0 << QStringLiteral("AT+EGPHN=1,\"1234567890\",128");
+        QTest::newRow("number 1 25e") << 9 << 1 << QStringLiteral("AT+EGPHN=1,\"1234567890\",1");
+        QTest::newRow("number 5 25e") << 13 << 1 << QStringLiteral("AT+EGPHN=5,\"5678901234\",1");
+        QTest::newRow("alarm input 1 meets its value") << 14 << 0 << QStringLiteral("AT+EGINP=1,1,00005,\"O\",\"S\"");
+        QTest::newRow("inverted input 3 25e") << 19 << 1 << QStringLiteral("AT+EGINP=3,1,00005,\"C\",\"S\",1,0");
+        QTest::newRow("sms text 2 24e") << 21 << 0 << QStringLiteral("AT+EGINP=2,\"C\",\"ALERT CHANNEL 2\"");
+        QTest::newRow("sms text 2 25e") << 21 << 1 << QStringLiteral("AT+EGINP=2,\"C\",\"ALERT CHANNEL 2\",1");
+        QTest::newRow("delete 3 24e") << 26 << 0 << QStringLiteral("AT+EGPHN=3");
+        QTest::newRow("delete 3 25e") << 26 << 1 << QStringLiteral("AT+EGPHN=3,\"\"");
+        QTest::newRow("phone list 24e is empty") << 30 << 0 << QString();
+        QTest::newRow("phone list 25e") << 32 << 1 << QStringLiteral("AT+EGINP=3,\"P\",\"1-5\"");
+        QTest::newRow("smtp show 24e is empty") << 34 << 0 << QString();
+        QTest::newRow("smtp port") << 35 << 1 << QStringLiteral("AT+EGSMTP=25");
+        QTest::newRow("smtp host 24e: a lone quote") << 36 << 0 << QStringLiteral("\"");
+        QTest::newRow("smtp host 25e") << 36 << 1 << QStringLiteral("AT+EGSMTPHN=\"smtp.example.com\"");
+        QTest::newRow("smtp address") << 37 << 1 << QStringLiteral("AT+EGSMTPSE=\"alarm@example.com\"");
+        QTest::newRow("smtp sender") << 38 << 1 << QStringLiteral("AT+EGSMTPSN=\"Tarsel AC\"");
+        QTest::newRow("smtp user is the address") << 39 << 1 << QStringLiteral("AT+EGSMTPUN=\"alarm@example.com\"");
+        QTest::newRow("smtp password") << 40 << 1 << QStringLiteral("AT+EGSMTPPW=\"908172\"");
+        QTest::newRow("smtp password 24e") << 40 << 0 << QStringLiteral("\"");
+        for (int separator : {6, 23, 29, 33}) {
+            for (int type : {0, 1})
+                QTest::addRow("separator %d type %d", separator, type) << separator << type << QString();
+        }
+    }
+
+    void commandOfRow()
+    {
+        QFETCH(int, row);
+        QFETCH(int, type);
+        QFETCH(QString, command);
+        const CommandTable table;
+        QCOMPARE(table.cell(row, type).joined(), command);
+    }
+
+    void separatorsHaveNoParts()
+    {
+        const CommandTable table;
+        for (int row : {6, 23, 29, 33}) {
+            for (int type : {0, 1})
+                QCOMPARE(table.cell(row, type), CommandCell());
+        }
+    }
+
+    void settingsFillTheirCells()
+    {
+        CommandDefaults defaults;
+        defaults.smsAccessCode = QStringLiteral("4711");
+        defaults.smtpHost = QStringLiteral("mail.site.test");
+        defaults.email = QStringLiteral("box@site.test");
+        defaults.smtpPassword = QStringLiteral("123456");
+        const CommandTable table(defaults);
+        QCOMPARE(table.cell(7, 0).appendix, QStringLiteral("\",\"4711\""));
+        QCOMPARE(table.cell(36, 1).userValue, defaults.smtpHost);
+        QCOMPARE(table.cell(37, 1).userValue, defaults.email);
+        QCOMPARE(table.cell(39, 1).userValue, defaults.email);
+        QCOMPARE(table.cell(40, 1).userValue, defaults.smtpPassword);
+    }
+
+    void userValueStoreTouchesOneCell()
+    {
+        CommandTable table;
+        table.setUserValue(9, GenPro24e, QStringLiteral("0171 555"));
+        QCOMPARE(table.cell(9, GenPro24e).joined(), QStringLiteral("AT+EGPHN=1,\"0171 555\",128"));
+        QCOMPARE(table.cell(9, GenPro25e).userValue, QStringLiteral("1234567890"));
+        QCOMPARE(table.cell(10, GenPro24e).userValue, QStringLiteral("2345678901"));
+    }
+
+    void modemTypesAndBaudRates()
+    {
+        QCOMPARE(modemTypeName(GenPro24e), QStringLiteral("erco&gener GenPro24e"));
+        QCOMPARE(modemTypeName(GenPro25e), QStringLiteral("erco&gener GenPro25e"));
+        QCOMPARE(baudIndexFor(GenPro24e), 6);
+        QCOMPARE(baudIndexFor(GenPro25e), 12);
+        QCOMPARE(baudRate(6), 9600);
+        QCOMPARE(baudRate(12), 115200);
+        QCOMPARE(BaudRateList.size(), std::size_t(15));
+    }
+
+    void everyLanguageNamesEveryRow()
+    {
+        for (auto language : {I18n::Language::German, I18n::Language::English, I18n::Language::French,
+                              I18n::Language::Spanish}) {
+            const auto &table = I18n::languageTable(language);
+            for (const char16_t *entry : table.parameters)
+                QVERIFY(entry && *entry);
+        }
+        const auto &english = I18n::languageTable(I18n::Language::English);
+        QCOMPARE(I18n::text(english.parameters[9]), QStringLiteral("Set destination number 1"));
+        QCOMPARE(I18n::text(english.parameters[40]), QStringLiteral("Set SMTP Passwort"));
+    }
+
+    void toolSettingsSeedMissingKeysOwnerOnly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pendrak.ini"));
+        const ToolSettings first = ToolSettings::load(path);
+        QCOMPARE(first.commands.smsAccessCode, QStringLiteral("8170"));
+        QCOMPARE(first.commands.smtpPassword, QStringLiteral("908172"));
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                 QFile::Permissions());
+
+        {
+            QSettings edit(path, QSettings::IniFormat);
+            edit.setValue(QStringLiteral("commands/smsAccessCode"), QStringLiteral("1234"));
+            edit.setValue(QStringLiteral("info/webAddress"), QStringLiteral("https://maker.test"));
+        }
+        const ToolSettings second = ToolSettings::load(path);
+        QCOMPARE(second.commands.smsAccessCode, QStringLiteral("1234"));
+        QCOMPARE(second.webAddress, QStringLiteral("https://maker.test"));
+        QCOMPARE(second.commands.smtpHost, QStringLiteral("smtp.example.com"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCommandTable)
+#include "test_commandtable.moc"

@@ -1,0 +1,219 @@
+#include "serialport.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/file.h>
+#include <sys/wait.h>
+
+namespace {
+
+std::string g_lastFailure;
+void recordFailure(const std::string &reason) { g_lastFailure = reason; }
+
+// Polls until `count` bytes are reported waiting (the pty hands bytes over asynchronously).
+SerialPort::PollResult pollUntil(int count)
+{
+    SerialPort::PollResult result;
+    QDeadlineTimer deadline(2000);
+    do {
+        result = SerialPort::PollReceive();
+    } while (result.waiting < count && !deadline.hasExpired());
+    return result;
+}
+
+// Another process that opens `path` and holds it the way a serial program does, until killed.
+pid_t holdInOtherProcess(const std::string &path)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        const char ok = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? '1' : '0';
+        (void)::write(ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    char ok = '0';
+    (void)::read(ready[0], &ok, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return ok == '1' ? child : -1;
+}
+
+void release(pid_t child)
+{
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+} // namespace
+
+class TestSerialPort : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SerialPort::SetOpenFailureReporter(recordFailure); }
+    void cleanup() { SerialPort::ClosePort(); }
+
+    void everyBytePassesBothWaysUnchanged()
+    {
+        PtyPair modem;
+        QVERIFY(modem.isOpen());
+        QCOMPARE(SerialPort::OpenPort(modem.path()), modem.path());
+        QVERIFY(SerialPort::SetBaudRate(115200));
+
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        for (char b : all)
+            QVERIFY(SerialPort::WriteByte(std::uint8_t(b)));
+        QCOMPARE(modem.read(256), all);
+
+        modem.write(all);
+        const SerialPort::PollResult poll = pollUntil(256);
+        QCOMPARE(poll.waiting, 256);
+        QVERIFY(poll.eventMask & SerialPort::RxCharEvent);
+        QByteArray received;
+        for (int i = 0; i < poll.waiting; ++i) {
+            std::uint8_t byte = 0;
+            QVERIFY(SerialPort::ReadByte(byte));
+            received.append(char(byte));
+        }
+        QCOMPARE(received, all);
+        QCOMPARE(SerialPort::PollReceive().waiting, 0);
+    }
+
+    void pollCountsAllWaitingBytesAndNeverBlocksLong()
+    {
+        PtyPair modem;
+        QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
+
+        QElapsedTimer clock;
+        qint64 slowest = 0;
+        for (int i = 0; i < 10; ++i) {
+            clock.start();
+            const SerialPort::PollResult idle = SerialPort::PollReceive();
+            slowest = qMax(slowest, clock.elapsed());
+            QCOMPARE(idle.waiting, 0);
+            QCOMPARE(idle.eventMask, 0u);
+            QVERIFY(!idle.lost);
+        }
+        QVERIFY2(slowest <= 10 + 5, qPrintable(QStringLiteral("a poll took %1 ms").arg(slowest)));
+
+        modem.write("AB");
+        QCOMPARE(pollUntil(2).waiting, 2);
+        modem.write("CDE");
+        QCOMPARE(pollUntil(5).waiting, 5); // the earlier bytes still count
+    }
+
+    void openWhileOpenKeepsTheOpenPort()
+    {
+        PtyPair first, second;
+        QCOMPARE(SerialPort::OpenPort(first.path()), first.path());
+        QCOMPARE(SerialPort::OpenPort(second.path()), first.path());
+    }
+
+    void aHeldPortIsNotFree()
+    {
+        PtyPair modem;
+        QVERIFY(SerialPort::PortExists(modem.path()));
+        QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
+        QVERIFY(!SerialPort::PortExists(modem.path())); // held by this tool
+        SerialPort::ClosePort();
+        QVERIFY(SerialPort::PortExists(modem.path()));
+
+        const pid_t other = holdInOtherProcess(modem.path());
+        QVERIFY(other > 0);
+        QVERIFY(!SerialPort::PortExists(modem.path()));
+        g_lastFailure.clear();
+        QVERIFY(SerialPort::OpenPort(modem.path()).empty());
+        QVERIFY(g_lastFailure.find("busy") != std::string::npos);
+        release(other);
+    }
+
+    void failureToOpenIsReportedWithItsReason()
+    {
+        g_lastFailure.clear();
+        QVERIFY(SerialPort::OpenPort("/dev/pendrak-no-such-port").empty());
+        QVERIFY(!SerialPort::IsOpen());
+        QVERIFY(g_lastFailure.find("/dev/pendrak-no-such-port") != std::string::npos);
+        QVERIFY(g_lastFailure.find("does not exist") != std::string::npos);
+    }
+
+    void lineParameters_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("accepted");
+        enum { Baud, Parity, Size, Stop };
+        QTest::newRow("9600 bit/s") << int(Baud) << 9600 << true;
+        QTest::newRow("115200 bit/s") << int(Baud) << 115200 << true;
+        QTest::newRow("14400 bit/s is no termios rate") << int(Baud) << 14400 << false;
+        QTest::newRow("no parity") << int(Parity) << 0 << true;
+        QTest::newRow("parity code 5") << int(Parity) << 5 << false;
+        QTest::newRow("8 data bits") << int(Size) << 8 << true;
+        QTest::newRow("4 data bits") << int(Size) << 4 << false;
+        QTest::newRow("one stop bit") << int(Stop) << 0 << true;
+        QTest::newRow("one and a half stop bits") << int(Stop) << 1 << false;
+        QTest::newRow("two stop bits") << int(Stop) << 2 << true;
+    }
+
+    void lineParameters()
+    {
+        QFETCH(int, which);
+        QFETCH(int, value);
+        QFETCH(bool, accepted);
+        PtyPair modem;
+        QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
+        bool (*const setters[])(int) = {SerialPort::SetBaudRate, SerialPort::SetParity, SerialPort::SetByteSize,
+                                        SerialPort::SetStopBits};
+        QCOMPARE(setters[which](value), accepted);
+        // A pty has no break, DTR or RTS line: the calls pass quietly and the port keeps working.
+        SerialPort::ClearBreak();
+        SerialPort::SetDtr();
+        SerialPort::ClearRts();
+        QVERIFY(SerialPort::WriteByte('A'));
+        QCOMPARE(modem.read(1), QByteArray("A"));
+    }
+
+    void aHungUpLineIsLostAtTheNextPoll()
+    {
+        PtyPair modem;
+        QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
+        QVERIFY(!SerialPort::PollReceive().lost);
+        modem.hangUp();
+        QVERIFY(SerialPort::PollReceive().lost);
+        QVERIFY(!SerialPort::WriteByte('A'));
+    }
+
+    void listing()
+    {
+        PtyPair a, b, held;
+        const std::string missing = "/dev/pendrak-missing";
+        qputenv("PENDRAK_EXTRA_PORTS", QByteArray::fromStdString(b.path() + ":" + missing + "::" + a.path() + ":" + held.path()));
+        const pid_t other = holdInOtherProcess(held.path());
+        QVERIFY(other > 0);
+        const std::vector<std::string> expected = {b.path(), a.path()};
+        QCOMPARE(SerialPort::ListPorts(), expected);
+        release(other);
+        qunsetenv("PENDRAK_EXTRA_PORTS");
+    }
+
+    void portNamesSortNaturally()
+    {
+        std::vector<std::string> names = {"/dev/ttyUSB10", "/dev/ttyS10", "/dev/ttyUSB2", "/dev/ttyS2", "/dev/ttyACM0"};
+        std::sort(names.begin(), names.end(), SerialPort::NaturalLess);
+        const std::vector<std::string> expected = {"/dev/ttyACM0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB2",
+                                                   "/dev/ttyUSB10"};
+        QCOMPARE(names, expected);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSerialPort)
+#include "test_serialport.moc"
