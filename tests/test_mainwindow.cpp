@@ -1,0 +1,365 @@
+#include "glyphbutton.h"
+#include "ptymodem.h"
+#include "zadeze.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Answers every message box that opens while it lives with OK, and remembers what they said.
+class MessageBoxWatcher : public QObject
+{
+public:
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon;
+    };
+    QList<Seen> seen;
+
+    MessageBoxWatcher()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                seen.append({box->windowTitle(), box->text(), box->icon()});
+                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// Picks an entry the way a user does with the keyboard: open the list, move to it, press Enter.
+void pickEntry(QComboBox *combo, int index)
+{
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    view->setCurrentIndex(view->model()->index(index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PtyModem> modem;
+    std::unique_ptr<TZADEze> window;
+
+    template <typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *w = window->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+private slots:
+    void init()
+    {
+        modem = std::make_unique<PtyModem>();
+        QVERIFY(modem->isOpen());
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
+        window = std::make_unique<TZADEze>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        modem.reset();
+        qunsetenv("PENDRAK_EXTRA_PORTS");
+    }
+
+    void controlsAtStart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("bounds"); // width or height -1: the control sizes itself
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("shown");
+
+        struct Row {
+            const char *name, *parent;
+            QRect bounds;
+            const char16_t *text;
+            bool enabled, shown;
+        };
+        const Row rows[] = {
+            {"Bevel1", "ZADEze", {8, 8, 531, 404}, nullptr, true, true},
+            {"Image1", "ZADEze", {18, 24, 170, 25}, nullptr, true, true},
+            {"Label2", "ZADEze", {200, 32, -1, -1}, u"Pendrak V1.2", true, true},
+            {"Image2", "ZADEze", {344, 20, 21, 15}, nullptr, true, true},
+            {"Image3", "ZADEze", {372, 20, 21, 15}, nullptr, true, true},
+            {"Image4", "ZADEze", {344, 40, 21, 15}, nullptr, true, true},
+            {"Image5", "ZADEze", {372, 40, 21, 15}, nullptr, true, true},
+            {"SpeedButton1", "ZADEze", {440, 16, 28, 28}, nullptr, true, true},
+            {"GroupBox3", "ZADEze", {280, 192, 248, 209}, u"Modem Answer", true, true},
+            {"Memo1", "GroupBox3", {8, 24, 226, 169}, u"", true, true},
+            {"GroupBox5", "ZADEze", {16, 168, 257, 233}, u"Configuration", true, true},
+            {"BitBtn10", "GroupBox5", {8, 36, 240, 30}, u"Autoset base parameters", false, true},
+            {"BitBtn11", "GroupBox5", {8, 76, 240, 30}, u"Set phone numbers", false, true},
+            {"BitBtn12", "GroupBox5", {8, 116, 240, 30}, u"Delete phone numbers", false, true},
+            {"BitBtn13", "GroupBox5", {8, 156, 240, 30}, u"Set Identity", false, true},
+            {"BitBtn14", "GroupBox5", {8, 196, 240, 30}, u"Set SMS-Text", false, true},
+            {"ProgressBar1", "GroupBox5", {149, 12, 100, 17}, nullptr, true, false},
+            {"CheckBox2", "GroupBox5", {8, 16, 129, 17}, u"invert alert", true, false},
+            {"GroupBox1", "ZADEze", {16, 64, 257, 97}, u"Communication", true, true},
+            {"ComboBox1", "GroupBox1", {16, 24, 81, 21}, nullptr, true, true},
+            {"BitBtn1", "GroupBox1", {16, 56, 100, 30}, u"Connect", true, true},
+            {"BitBtn2", "GroupBox1", {128, 56, 100, 30}, u"Disconnect", false, true},
+            {"BitBtn6", "GroupBox1", {128, 20, 100, 30}, u"Send All", false, true},
+            {"GroupBox2", "ZADEze", {16, 168, 257, 233}, u"Configuration", true, false},
+            {"ComboBox2", "GroupBox2", {8, 40, 233, 21}, nullptr, true, true},
+            {"BitBtn3", "GroupBox2", {100, 196, 141, 28}, u"Send to Modem", false, true},
+            {"Edit1", "GroupBox2", {8, 92, 233, 21}, u"ATI", false, true},
+            {"StaticText2", "GroupBox2", {8, 74, -1, -1}, u"Command", true, true},
+            {"Edit2", "GroupBox2", {8, 152, 233, 21}, u"", true, true},
+            {"StaticText3", "GroupBox2", {8, 134, -1, -1}, u"User-Value", true, true},
+            {"Edit3", "GroupBox2", {8, 200, 73, 21}, u"", false, true},
+            {"StaticText1", "GroupBox2", {8, 22, -1, -1}, u"Parameter", true, true},
+            {"StaticText4", "GroupBox2", {8, 182, -1, -1}, u"Appendix", true, true},
+            {"GroupBox4", "ZADEze", {280, 64, 249, 57}, u"Modem Type", true, true},
+            {"ComboBox4", "GroupBox4", {24, 20, 201, 21}, nullptr, true, true},
+            {"CheckBox1", "ZADEze", {408, 48, 97, 17}, u"Expert Mode", true, true},
+            {"GroupBox6", "ZADEze", {280, 128, 249, 57}, u"File", true, true},
+            {"BitBtn4", "GroupBox6", {16, 20, 100, 30}, u"Load", true, true},
+            {"BitBtn5", "GroupBox6", {128, 20, 100, 30}, u"Save", true, true},
+        };
+        for (const Row &r : rows) {
+            QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromLatin1(r.parent) << r.bounds
+                                  << (r.text ? QString::fromUtf16(r.text) : QString()) << r.enabled << r.shown;
+        }
+    }
+
+    void controlsAtStart()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, bounds);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        QFETCH(bool, shown);
+
+        QWidget *w = window->findChild<QWidget *>(name);
+        QVERIFY(w);
+        QCOMPARE(w->parentWidget()->objectName(), parent);
+        QCOMPARE(w->pos(), bounds.topLeft());
+        if (bounds.width() >= 0)
+            QCOMPARE(w->size(), bounds.size());
+        if (!text.isNull()) {
+            QString actual;
+            if (auto *g = qobject_cast<QGroupBox *>(w))
+                actual = g->title();
+            else if (auto *b = qobject_cast<QAbstractButton *>(w))
+                actual = b->text();
+            else if (auto *l = qobject_cast<QLabel *>(w))
+                actual = l->text();
+            else if (auto *e = qobject_cast<QLineEdit *>(w))
+                actual = e->text();
+            else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+                actual = m->toPlainText();
+            QCOMPARE(actual, text);
+        }
+        QCOMPARE(w->isEnabled(), enabled);
+        QCOMPARE(!w->isHidden(), shown);
+        if (auto *step = qobject_cast<GlyphButton *>(w))
+            QVERIFY(!step->isDone());
+    }
+
+    void windowAtStart()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("ZADEze"));
+        QCOMPARE(window->size(), QSize(546, 419));
+        QVERIFY(!(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+        auto *types = child<QComboBox>("ComboBox4");
+        QCOMPARE(types->count(), 2);
+        QCOMPARE(types->itemText(0), QStringLiteral("erco&gener GenPro24e"));
+        QCOMPARE(types->itemText(1), QStringLiteral("erco&gener GenPro25e"));
+        QCOMPARE(types->currentIndex(), 1);
+        QCOMPARE(window->modemType(), 1);
+        QCOMPARE(window->baudIndex(), 12);
+
+        auto *parameters = child<QComboBox>("ComboBox2");
+        QCOMPARE(parameters->count(), 41);
+        QCOMPARE(parameters->currentIndex(), 0);
+        QCOMPARE(parameters->itemText(0), QStringLiteral("Check Modem"));
+        QCOMPARE(parameters->itemText(29), QStringLiteral("----------------------------"));
+        QCOMPARE(parameters->maxVisibleItems(), 15);
+
+        auto *ports = child<QComboBox>("ComboBox1");
+        QCOMPARE(ports->count(), 1);
+        QCOMPARE(ports->currentText(), modem->slavePath());
+        QCOMPARE(window->messageText(1), QStringLiteral("No RS232 Port, communication not possible!"));
+
+        const std::pair<const char *, int> timers[] = {{"Timer1", 100}, {"Timer2", 20}, {"Timer3", 20}};
+        for (const auto &[name, interval] : timers) {
+            auto *timer = window->findChild<QTimer *>(QString::fromLatin1(name));
+            QVERIFY(timer);
+            QCOMPARE(timer->interval(), interval);
+            QVERIFY(!timer->isActive());
+        }
+    }
+
+    void expertSwitch()
+    {
+        auto *expert = child<QCheckBox>("CheckBox1");
+        auto *simple = child("GroupBox5");
+        auto *panel = child("GroupBox2");
+        auto *invert = child("CheckBox2");
+
+        QTest::mouseClick(expert, Qt::LeftButton);
+        QVERIFY(expert->isChecked());
+        QVERIFY(panel->isVisible());
+        QVERIFY(!simple->isVisible());
+        QVERIFY(!invert->isHidden()); // shown once the switch was used ...
+
+        QTest::mouseClick(expert, Qt::LeftButton);
+        QVERIFY(!expert->isChecked());
+        QVERIFY(simple->isVisible());
+        QVERIFY(!panel->isVisible());
+        QVERIFY(invert->isVisible()); // ... and stays in both modes
+    }
+
+    void parameterPick_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("number 1, GenPro24e") << 0 << 9
+                                             << QStringList{u"AT+EGPHN=1,\""_qs, u"1234567890"_qs, u"\",128"_qs};
+        QTest::newRow("number 1, GenPro25e") << 1 << 9
+                                             << QStringList{u"AT+EGPHN=1,\""_qs, u"1234567890"_qs, u"\",1"_qs};
+        QTest::newRow("sms control, GenPro24e")
+            << 0 << 7 << QStringList{u"AT+EGFM=1,\""_qs, u"SMS_CONTROL"_qs, u"\",\"8170\""_qs};
+        QTest::newRow("sms control, GenPro25e: empty") << 1 << 7 << QStringList{QString(), QString(), QString()};
+        QTest::newRow("alarm input 1") << 0 << 14 << QStringList{u"AT+EGINP=1,"_qs, u"1,00005,\"O\",\"S\""_qs, QString()};
+        QTest::newRow("smtp host, GenPro24e: lone quote") << 0 << 36 << QStringList{QString(), QString(), u"\""_qs};
+        QTest::newRow("separator empties the fields") << 1 << 23 << QStringList{QString(), QString(), QString()};
+    }
+
+    void parameterPick()
+    {
+        QFETCH(int, type);
+        QFETCH(int, row);
+        QFETCH(QStringList, fields);
+        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
+        auto *edit2 = child<QLineEdit>("Edit2");
+        edit2->setText(u"typed"_qs); // so that emptying is seen
+
+        pickEntry(child<QComboBox>("ComboBox4"), type);
+        QCOMPARE(window->modemType(), type);
+        QCOMPARE(window->baudIndex(), type == 0 ? 6 : 12);
+        pickEntry(child<QComboBox>("ComboBox2"), row);
+
+        QCOMPARE(child<QComboBox>("ComboBox2")->currentIndex(), row);
+        const QStringList actual = {child<QLineEdit>("Edit1")->text(), edit2->text(), child<QLineEdit>("Edit3")->text()};
+        QCOMPARE(actual, fields);
+    }
+
+    void typeSwitchAfterPickKeepsTheFields()
+    {
+        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("ComboBox2"), 9);
+        QCOMPARE(child<QLineEdit>("Edit3")->text(), u"\",1"_qs);
+        pickEntry(child<QComboBox>("ComboBox4"), 0);
+        QCOMPARE(child<QLineEdit>("Edit3")->text(), u"\",1"_qs);
+        pickEntry(child<QComboBox>("ComboBox2"), 9);
+        QCOMPARE(child<QLineEdit>("Edit3")->text(), u"\",128"_qs);
+    }
+
+    void typedTextReachesNoLookup()
+    {
+        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
+        auto *parameters = child<QComboBox>("ComboBox2");
+        pickEntry(parameters, 9);
+
+        parameters->lineEdit()->selectAll();
+        QTest::keyClicks(parameters->lineEdit(), u"Set nothing 99"_qs);
+        QTest::keyClick(parameters->lineEdit(), Qt::Key_Return);
+        QCOMPARE(child<QLineEdit>("Edit1")->text(), u"AT+EGPHN=1,\""_qs);
+        QCOMPARE(parameters->currentText(), u"Set destination number 1"_qs); // put back on leaving
+
+        auto *types = child<QComboBox>("ComboBox4");
+        types->lineEdit()->selectAll();
+        QTest::keyClicks(types->lineEdit(), u"GenPro99"_qs);
+        QTest::keyClick(types->lineEdit(), Qt::Key_Return);
+        QCOMPARE(window->modemType(), 1);
+        QCOMPARE(window->baudIndex(), 12);
+        QCOMPARE(types->currentText(), u"erco&gener GenPro25e"_qs);
+    }
+
+    void resizeRule_data()
+    {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QSize>("memo");
+        QTest::addColumn<QSize>("answerGroup");
+        QTest::addColumn<QSize>("bevel");
+        QTest::newRow("built-in size") << QSize(546, 419) << QSize(226, 169) << QSize(248, 209) << QSize(531, 404);
+        QTest::newRow("larger") << QSize(800, 600) << QSize(480, 350) << QSize(502, 390) << QSize(785, 585);
+    }
+
+    void resizeRule()
+    {
+        QFETCH(QSize, client);
+        QFETCH(QSize, memo);
+        QFETCH(QSize, answerGroup);
+        QFETCH(QSize, bevel);
+        window->resize(client);
+        QCOMPARE(child("Memo1")->size(), memo);
+        QCOMPARE(child("GroupBox3")->size(), answerGroup);
+        QCOMPARE(child("Bevel1")->size(), bevel);
+        QCOMPARE(child("GroupBox3")->pos(), QPoint(280, 192));
+    }
+
+    void noPortAtStartThenAPortAppears()
+    {
+        window.reset();
+        qputenv("PENDRAK_EXTRA_PORTS", "");
+        MessageBoxWatcher boxes;
+        window = std::make_unique<TZADEze>();
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].title, u"QUARVEL"_qs);
+        QCOMPARE(boxes.seen[0].text, u"No RS232 Port, communication not possible!"_qs);
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
+        QVERIFY(!child("BitBtn1")->isEnabled());
+        QVERIFY(!child("BitBtn2")->isEnabled());
+        QVERIFY(child("ComboBox1")->isEnabled());
+
+        // Opening the list with still no port says nothing more.
+        auto *ports = child<QComboBox>("ComboBox1");
+        ports->showPopup();
+        ports->hidePopup();
+        QCOMPARE(boxes.seen.size(), 1);
+
+        // The adapter is plugged in: the next opening of the list finds it.
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
+        ports->showPopup();
+        ports->hidePopup();
+        QCOMPARE(ports->currentText(), modem->slavePath());
+        QVERIFY(child("BitBtn1")->isEnabled());
+        QCOMPARE(boxes.seen.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
