@@ -5,6 +5,7 @@
 #include "modemtypes.h"
 #include "serialport.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -146,6 +147,11 @@ void TZADEze::checkCOMs()
     }
     ui->ComboBox1->setCurrentIndex(0);
     ui->BitBtn1->setEnabled(true);
+    // Device paths are longer than the field; the open list shows them whole.
+    int widest = 0;
+    for (int i = 0; i < ui->ComboBox1->count(); ++i)
+        widest = qMax(widest, ui->ComboBox1->fontMetrics().horizontalAdvance(ui->ComboBox1->itemText(i)));
+    ui->ComboBox1->view()->setMinimumWidth(widest + 24);
 }
 
 void TZADEze::showNoPortMessage()
