@@ -2,11 +2,16 @@
 #include "ui_zadeze.h"
 
 #include "artwork.h"
+#include "configfile.h"
+#include "cp1252.h"
 #include "modemtypes.h"
+#include "rxnotifyevent.h"
 #include "serialport.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -71,6 +76,7 @@ TZADEze::TZADEze(const ToolSettings &settings, QWidget *parent)
     setupPictures();
     connectSignals();
     ui->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_answers = std::make_unique<AnswerDisplay>(ui->Memo1);
     ui->ComboBox1->setEditText(QStringLiteral("Select Port"));
     ui->ComboBox4->setEditText(QStringLiteral("Select..."));
     ui->Label2->adjustSize();
@@ -80,7 +86,12 @@ TZADEze::TZADEze(const ToolSettings &settings, QWidget *parent)
     FormCreate();
 }
 
-TZADEze::~TZADEze() = default;
+TZADEze::~TZADEze()
+{
+    qApp->removeEventFilter(this);
+    restoreCursor();
+    SerialPort::ClosePort();
+}
 
 void TZADEze::setupPictures()
 {
@@ -106,6 +117,12 @@ void TZADEze::setupPictures()
 
 void TZADEze::connectSignals()
 {
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TZADEze::BitBtn1Click);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &TZADEze::BitBtn2Click);
+    connect(ui->BitBtn3, &QPushButton::clicked, this, &TZADEze::BitBtn3Click);
+    connect(ui->BitBtn4, &QPushButton::clicked, this, &TZADEze::BitBtn4Click);
+    connect(ui->BitBtn5, &QPushButton::clicked, this, &TZADEze::BitBtn5Click);
+    connect(Timer1, &QTimer::timeout, this, &TZADEze::Timer1Timer);
     connect(ui->ComboBox1, &PortComboBox::aboutToShowPopup, this, &TZADEze::ComboBox1DropDown);
     connect(ui->CheckBox1, &QCheckBox::clicked, this, &TZADEze::CheckBox1Click);
     connect(ui->ComboBox2, &QComboBox::activated, this, &TZADEze::ComboBox2Change);
@@ -122,6 +139,7 @@ void TZADEze::connectSignals()
 void TZADEze::FormCreate()
 {
     ApplyLanguage(startLanguage(QLocale::system()));
+    qApp->installEventFilter(this);
 
     for (int type = 0; type < Modem::ModemTypeCount; ++type)
         ui->ComboBox4->addItem(Modem::modemTypeName(type));
@@ -131,6 +149,9 @@ void TZADEze::FormCreate()
     m_baudIndex = Modem::baudIndexFor(m_modemType);
 
     checkCOMs();
+
+    m_set = ConfigurationSet::initial();
+    m_dataLoaded = false;
 }
 
 void TZADEze::checkCOMs()
@@ -248,4 +269,205 @@ void TZADEze::FormResize()
     ui->GroupBox3->resize(w - 298, h - 210);
     ui->Bevel1->resize(w - 15, h - 15);
     ui->Memo1->resize(w - 320, h - 250);
+}
+
+// --- connection -------------------------------------------------------------------------------
+
+void TZADEze::BitBtn1Click()
+{
+    const int entry = selectedEntry(ui->ComboBox1);
+    const QString port = entry >= 0 ? ui->ComboBox1->itemText(entry) : QString();
+    const bool opened = !SerialPort::OpenPort(QFile::encodeName(port).toStdString()).empty();
+    Timer1->start();
+    if (!opened)
+        return;
+
+    const bool lineSet = SerialPort::SetBaudRate(Modem::baudRate(m_baudIndex)) && SerialPort::SetParity(Modem::NoParity)
+                         && SerialPort::SetByteSize(Modem::DataBits) && SerialPort::SetStopBits(Modem::OneStopBit);
+    if (!lineSet) {
+        SerialPort::ClosePort();
+        return;
+    }
+
+    ui->ComboBox1->setEnabled(false);
+    setWindowTitle(QStringLiteral("ZADEze connected"));
+    SerialPort::ClearBreak();
+    SerialPort::SetDtr();
+    SerialPort::ClearRts();
+
+    ui->BitBtn1->setEnabled(false);
+    ui->ComboBox4->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->BitBtn2, ui->BitBtn3, ui->BitBtn10, ui->BitBtn11,
+                                                       ui->BitBtn12, ui->BitBtn13, ui->BitBtn14})
+        w->setEnabled(true);
+    ui->BitBtn6->setEnabled(m_dataLoaded);
+}
+
+void TZADEze::BitBtn2Click()
+{
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+
+    ui->ComboBox1->setEnabled(true);
+    SerialPort::ClosePort();
+    setWindowTitle(QStringLiteral("ZADEze"));
+
+    ui->BitBtn1->setEnabled(true);
+    ui->ComboBox4->setEnabled(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->BitBtn2, ui->BitBtn3, ui->BitBtn6, ui->BitBtn10,
+                                                       ui->BitBtn11, ui->BitBtn12, ui->BitBtn13, ui->BitBtn14})
+        w->setEnabled(false);
+
+    for (GlyphButton *step : {ui->BitBtn10, ui->BitBtn11, ui->BitBtn12, ui->BitBtn13, ui->BitBtn14})
+        step->setDone(false);
+    ui->ProgressBar1->hide();
+    restoreCursor();
+}
+
+void TZADEze::connectionLost()
+{
+    BitBtn2Click();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("QUARVEL"), text(languageTable(m_language).connectionLost),
+                    QMessageBox::Ok, this);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void TZADEze::restoreCursor()
+{
+    if (m_waitCursor)
+        QApplication::restoreOverrideCursor();
+    m_waitCursor = false;
+}
+
+// --- receiving ---------------------------------------------------------------------------------
+
+void TZADEze::Timer1Timer()
+{
+    if (!ui->ComboBox1->isEnabled()) {
+        const SerialPort::PollResult poll = SerialPort::PollReceive();
+        if (poll.lost) {
+            connectionLost();
+            return;
+        }
+        QCoreApplication::postEvent(this, new RxNotifyEvent(poll.eventMask, poll.waiting));
+    }
+    ++StepCounter;
+}
+
+bool TZADEze::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != RxNotifyEvent::type())
+        return QWidget::eventFilter(watched, event);
+    const auto *notify = static_cast<RxNotifyEvent *>(event);
+    AppMessage(notify->eventMask, notify->waiting);
+    return true;
+}
+
+void TZADEze::AppMessage(std::uint32_t eventMask, std::int32_t waiting)
+{
+    if (!(eventMask & SerialPort::RxCharEvent))
+        return;
+    QByteArray received;
+    received.reserve(waiting);
+    for (std::int32_t i = 0; i < waiting; ++i) {
+        std::uint8_t byte = 0;
+        if (!SerialPort::ReadByte(byte))
+            break; // a failed read shows nothing
+        received.append(char(byte));
+    }
+    m_answers->append(received);
+}
+
+// --- sending -----------------------------------------------------------------------------------
+
+bool TZADEze::BitBtn3Click()
+{
+    const QString command = ui->Edit1->text() + ui->Edit2->text() + ui->Edit3->text();
+    if (command.isEmpty())
+        return true;
+    for (const char byte : Cp1252::encode(command)) {
+        if (!SerialPort::WriteByte(std::uint8_t(byte)))
+            return false; // the next poll finds the line lost
+    }
+    return SerialPort::WriteByte('\r');
+}
+
+void TZADEze::setCommandFields(int row, const QString &userValue)
+{
+    const Modem::CommandCell &cell = m_table.cell(row, m_modemType);
+    ui->ComboBox2->setCurrentIndex(row); // a selection by the program runs no pick handler
+    ui->Edit1->setText(cell.command);
+    ui->Edit2->setText(userValue);
+    ui->Edit3->setText(cell.appendix);
+}
+
+bool TZADEze::SendMessage(int row)
+{
+    setCommandFields(row, m_table.cell(row, m_modemType).userValue);
+    return BitBtn3Click();
+}
+
+// --- configuration file ------------------------------------------------------------------------
+
+void TZADEze::BitBtn4Click()
+{
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this);
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+        OpenDialog1->setNameFilter(QStringLiteral("GSM Data (*.gsm)"));
+        OpenDialog1->setDefaultSuffix(QStringLiteral("gsm"));
+    }
+    if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty())
+        ladedaten(OpenDialog1->selectedFiles().constFirst());
+}
+
+void TZADEze::BitBtn5Click()
+{
+    if (!SaveDialog1) {
+        SaveDialog1 = new QFileDialog(this);
+        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setFileMode(QFileDialog::AnyFile);
+        SaveDialog1->setNameFilter(QStringLiteral("GSM Data (*.gsm)"));
+        SaveDialog1->setDefaultSuffix(QStringLiteral("gsm"));
+    }
+    if (SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty())
+        savedaten(SaveDialog1->selectedFiles().constFirst());
+}
+
+void TZADEze::ladedaten(const QString &fileName)
+{
+    QString error;
+    const std::optional<ConfigurationSet> loaded = ConfigFile::load(fileName, &error);
+    if (!loaded) {
+        showFileError(QStringLiteral("Cannot read %1").arg(error));
+        return;
+    }
+    m_set = *loaded;
+    m_table.setUserValue(Modem::IdentityRow, m_modemType, m_set.identity);
+    for (int slot = 1; slot <= ConfigurationSet::PhoneSlots; ++slot)
+        m_table.setUserValue(Modem::FirstPhoneRow + slot - 1, m_modemType, m_set.phoneNumber(slot));
+    for (int slot = 1; slot <= ConfigurationSet::SmsSlots; ++slot)
+        m_table.setUserValue(Modem::FirstSmsTextRow + slot - 1, m_modemType, m_set.smsText(slot));
+    if (ui->BitBtn2->isEnabled())
+        ui->BitBtn6->setEnabled(true);
+    m_dataLoaded = true;
+}
+
+void TZADEze::savedaten(const QString &fileName)
+{
+    QString error;
+    if (!ConfigFile::save(fileName, m_set, &error))
+        showFileError(QStringLiteral("Cannot save %1").arg(error));
+}
+
+void TZADEze::showFileError(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, this);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
 }

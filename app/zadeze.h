@@ -1,6 +1,8 @@
 #pragma once
 
+#include "answerdisplay.h"
 #include "commandtable.h"
+#include "configurationset.h"
 #include "modemtypes.h"
 #include "languages.h"
 #include "toolsettings.h"
@@ -8,9 +10,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 class QComboBox;
+class QFileDialog;
 class QTimer;
 
 namespace Ui {
@@ -35,7 +39,23 @@ public:
 
     void ApplyLanguage(I18n::Language language);
 
+    ConfigurationSet &configurationSet() { return m_set; }
+    bool dataLoaded() const { return m_dataLoaded; }
+    qint32 stepCounter() const { return StepCounter; }
+
+    // Loads row `row` of the current modem type into the command fields and sends it.
+    bool SendMessage(int row);
+    void ladedaten(const QString &fileName);
+    void savedaten(const QString &fileName);
+
 public slots:
+    void BitBtn1Click();
+    void BitBtn2Click();
+    // Sends the three command fields; false if the bytes could not all be handed to the port.
+    bool BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void Timer1Timer();
     void checkCOMs();
     void ComboBox1DropDown();
     void CheckBox1Click();
@@ -49,6 +69,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // AppMessage: takes the receive notification out of the application's event stream.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
@@ -56,6 +78,11 @@ private:
     void setupPictures();
     void connectSignals();
     void showNoPortMessage();
+    void AppMessage(std::uint32_t eventMask, std::int32_t waiting);
+    void connectionLost();
+    void setCommandFields(int row, const QString &userValue);
+    void restoreCursor();
+    void showFileError(const QString &message);
 
     std::unique_ptr<Ui::TZADEze> ui;
     ToolSettings m_settings;
@@ -65,6 +92,13 @@ private:
     I18n::Language m_language = I18n::Language::English;
     QStringList m_messageTexts;
     bool m_noPortShown = false;
+    ConfigurationSet m_set;
+    bool m_dataLoaded = false;
+    qint32 StepCounter = 0;
+    bool m_waitCursor = false;
+    std::unique_ptr<AnswerDisplay> m_answers;
+    QFileDialog *OpenDialog1 = nullptr; // made on first use: start-up stays quick
+    QFileDialog *SaveDialog1 = nullptr;
 
     QTimer *Timer1;
     QTimer *Timer2;

@@ -1,0 +1,69 @@
+#include "answerdisplay.h"
+
+#include "cp1252.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+QChar visible(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20)
+        return QChar(char16_t(0x2400 + u)); // the Control Pictures block
+    if (u == 0x7F)
+        return QChar(char16_t(0x2421));
+    return c;
+}
+
+} // namespace
+
+AnswerDisplay::AnswerDisplay(QPlainTextEdit *view)
+    : m_view(view)
+{
+    m_line = m_view->document()->lastBlock().text();
+    m_column = int(m_line.size());
+}
+
+void AnswerDisplay::append(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    // Only the changed tail of the shown last line is replaced, so that a modem talking without a
+    // line end costs an append per batch, not a rewrite of the whole line.
+    const int shownLength = int(m_line.size());
+    int replaceFrom = shownLength;
+    bool lineEnded = false;
+    QString insert;
+    for (const QChar c : Cp1252::decode(bytes)) {
+        if (c == u'\n') {
+            insert += (lineEnded ? m_line : m_line.mid(replaceFrom)) + u'\n';
+            lineEnded = true;
+            m_line.clear();
+            m_column = 0;
+        } else if (c == u'\r') {
+            m_column = 0;
+        } else {
+            if (m_column < m_line.size())
+                m_line[m_column] = visible(c);
+            else
+                m_line.append(visible(c));
+            if (!lineEnded)
+                replaceFrom = qMin(replaceFrom, m_column);
+            ++m_column;
+        }
+    }
+    insert += lineEnded ? m_line : m_line.mid(replaceFrom);
+
+    QScrollBar *bar = m_view->verticalScrollBar();
+    const bool followEnd = bar->value() == bar->maximum();
+    QTextCursor cursor(m_view->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, shownLength - replaceFrom);
+    cursor.insertText(insert);
+    if (followEnd)
+        bar->setValue(bar->maximum());
+}

@@ -1,0 +1,16 @@
+#include "configurationset.h"
+
+ConfigurationSet ConfigurationSet::initial()
+{
+    ConfigurationSet set;
+    for (int slot = 1; slot <= SmsSlots; ++slot)
+        set.smsText(slot) = QStringLiteral("Alert Channel %1").arg(slot);
+    return set;
+}
+
+QString StripSpaces(const QString &text)
+{
+    QString result = text;
+    result.remove(QLatin1Char(' '));
+    return result;
+}
