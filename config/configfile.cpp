@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace ConfigFile {
 namespace {
 
@@ -86,12 +88,25 @@ bool save(const QString &path, const ConfigurationSet &set, QString *error)
 {
     QSaveFile file(path);
     const QByteArray bytes = serialize(set);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = describe(file, path);
-        return false;
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+    } else if (file.write(bytes) != bytes.size() || !file.flush()) {
+        // Flushed here because QSaveFile::commit() does not see a failure of its own final flush
+        // (a full disk) and would put the truncated file in place. Its error text for a failed flush
+        // is empty; the system's is not.
+        const int failure = errno;
+        reason = qt_error_string(failure);
+        file.cancelWriting();
+        file.commit();
+    } else if (!file.commit()) {
+        reason = file.errorString();
     }
-    return true;
+    if (reason.isEmpty())
+        return true;
+    if (error)
+        *error = QStringLiteral("\"%1\": %2").arg(path, reason);
+    return false;
 }
 
 std::optional<ConfigurationSet> load(const QString &path, QString *error)

@@ -24,6 +24,9 @@ public:
     const QByteArray &received() const { return m_received; }
     void clearReceived() { m_received.clear(); }
 
+    // The line speed the program set on its side, in bit/s (0 if unknown).
+    int lineSpeed() const;
+
     // Sends bytes to the program as the modem would, outside the command dialogue.
     void send(const QByteArray &bytes);
     // The cable is pulled: the line hangs up.
