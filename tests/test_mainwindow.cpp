@@ -1,6 +1,7 @@
 #include "glyphbutton.h"
 #include "ptymodem.h"
 #include "zadeze.h"
+#include "windowsupport.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -14,44 +15,6 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
-
-// Answers every message box that opens while it lives with OK, and remembers what they said.
-class MessageBoxWatcher : public QObject
-{
-public:
-    struct Seen {
-        QString title, text;
-        QMessageBox::Icon icon;
-    };
-    QList<Seen> seen;
-
-    MessageBoxWatcher()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                seen.append({box->windowTitle(), box->text(), box->icon()});
-                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
-            }
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
-
-// Picks an entry the way a user does with the keyboard: open the list, move to it, press Enter.
-void pickEntry(QComboBox *combo, int index)
-{
-    combo->showPopup();
-    QAbstractItemView *view = combo->view();
-    view->setCurrentIndex(view->model()->index(index, 0));
-    QTest::keyClick(view, Qt::Key_Return);
-}
-
-} // namespace
 
 class TestMainWindow : public QObject
 {

@@ -1,0 +1,345 @@
+#include "answerdisplay.h"
+#include "cp1252.h"
+#include "glyphbutton.h"
+#include "ptymodem.h"
+#include "windowsupport.h"
+#include "zadeze.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "configfile.h"
+#include "serialport.h"
+#include <QFileDialog>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PtyModem> modem;
+    std::unique_ptr<TZADEze> window;
+
+    template <typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *w = window->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+    void plugIn(const QString &model = u"GenPro25e"_qs)
+    {
+        modem = std::make_unique<PtyModem>(model);
+        QVERIFY(modem->isOpen());
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
+    }
+
+    void connectAs(int type)
+    {
+        pickEntry(child<QComboBox>("ComboBox4"), type);
+        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(window->windowTitle(), u"ZADEze connected"_qs);
+    }
+
+    // Waits until the answer display holds `count` lines more than the empty first one.
+    QString answers() const { return child<QPlainTextEdit>("Memo1")->toPlainText(); }
+
+    QStringList enabledControls() const
+    {
+        QStringList names;
+        for (const char *name : {"ComboBox1", "BitBtn1", "BitBtn2", "BitBtn3", "BitBtn6", "ComboBox4", "BitBtn10",
+                                 "BitBtn11", "BitBtn12", "BitBtn13", "BitBtn14", "BitBtn4", "BitBtn5", "CheckBox1"}) {
+            if (child(name)->isEnabled())
+                names << QString::fromLatin1(name);
+        }
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        plugIn();
+        window = std::make_unique<TZADEze>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        modem.reset();
+        qunsetenv("PENDRAK_EXTRA_PORTS");
+    }
+
+    void connectAndDisconnectSetTheControls()
+    {
+        const QStringList atStart = enabledControls();
+        QCOMPARE(atStart, (QStringList{u"ComboBox1"_qs, u"BitBtn1"_qs, u"ComboBox4"_qs, u"BitBtn4"_qs,
+                                       u"BitBtn5"_qs, u"CheckBox1"_qs}));
+        connectAs(1);
+        QCOMPARE(enabledControls(), (QStringList{u"BitBtn2"_qs, u"BitBtn3"_qs, u"BitBtn10"_qs, u"BitBtn11"_qs,
+                                                 u"BitBtn12"_qs, u"BitBtn13"_qs, u"BitBtn14"_qs, u"BitBtn4"_qs,
+                                                 u"BitBtn5"_qs, u"CheckBox1"_qs}));
+        QVERIFY(window->findChild<QTimer *>(u"Timer1"_qs)->isActive());
+
+        child<GlyphButton>("BitBtn11")->setDone(true);
+        QTest::mouseClick(child("BitBtn2"), Qt::LeftButton);
+        QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
+        QCOMPARE(enabledControls(), atStart);
+        QVERIFY(!child<GlyphButton>("BitBtn11")->isDone());
+        QVERIFY(!window->findChild<QTimer *>(u"Timer1"_qs)->isActive());
+        QVERIFY(SerialPort::PortExists(modem->slavePath().toStdString())); // released
+    }
+
+    void lineSpeedFollowsTheModemType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("speed");
+        QTest::newRow("GenPro24e") << 0 << 9600;
+        QTest::newRow("GenPro25e") << 1 << 115200;
+    }
+
+    void lineSpeedFollowsTheModemType()
+    {
+        QFETCH(int, type);
+        QFETCH(int, speed);
+        connectAs(type);
+        QCOMPARE(modem->lineSpeed(), speed);
+    }
+
+    void expertSendWritesTheJoinedFieldsAndCr_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("GenPro24e") << 0 << QByteArray("AT+EGPHN=1,\"1234567890\",128\r");
+        QTest::newRow("GenPro25e") << 1 << QByteArray("AT+EGPHN=1,\"1234567890\",1\r");
+    }
+
+    void expertSendWritesTheJoinedFieldsAndCr()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, bytes);
+        connectAs(type);
+        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("ComboBox2"), 9);
+        QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        QTRY_COMPARE(modem->received(), bytes);
+        QTRY_COMPARE(modem->simulator().state().phoneNumbers[0], u"1234567890"_qs);
+    }
+
+    void anEmptySendWritesNothing()
+    {
+        connectAs(1);
+        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("ComboBox2"), 7); // empty for the GenPro25e
+        QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        // A later command shows that nothing came before it, not even a CR.
+        pickEntry(child<QComboBox>("ComboBox2"), 0);
+        QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        QTRY_COMPARE(modem->received(), QByteArray("ATI\r"));
+    }
+
+    void answersShowAsLines()
+    {
+        connectAs(1);
+        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("ComboBox2"), 0);
+        QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        QTRY_COMPARE(answers(), u"ATI\nerco&gener GenPro25e\n\nOK\n"_qs);
+    }
+
+    void nonAsciiSurvivesBothWays()
+    {
+        connectAs(0);
+        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("ComboBox2"), 8);
+        auto *value = child<QLineEdit>("Edit2");
+        value->clear();
+        typeText(value, u"éüñ€"_qs);
+        QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        QTRY_COMPARE(modem->received(), QByteArray("AT+EGIDT=\"\xE9\xFC\xF1\x80\"\r"));
+
+        modem->clearReceived();
+        pickEntry(child<QComboBox>("ComboBox2"), 2);
+        QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        QTRY_VERIFY(answers().contains(u"+EGIDT: \"éüñ€\""_qs));
+        QVERIFY(Cp1252::encode(answers()).contains("+EGIDT: \"\xE9\xFC\xF1\x80\""));
+    }
+
+    void sendAllNeedsALoadedFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"site.gsm"_qs);
+        QVERIFY(ConfigFile::save(path, ConfigurationSet::initial(), nullptr));
+
+        connectAs(1);
+        QVERIFY(!child("BitBtn6")->isEnabled());
+        window->ladedaten(path); // loading while connected enables it at once
+        QVERIFY(child("BitBtn6")->isEnabled());
+        QTest::mouseClick(child("BitBtn2"), Qt::LeftButton);
+        QVERIFY(!child("BitBtn6")->isEnabled());
+        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        QVERIFY(child("BitBtn6")->isEnabled()); // and every later connect
+    }
+
+    void aPortThatCannotBeOpenedIsReported()
+    {
+        MessageBoxWatcher boxes;
+        auto *ports = child<QComboBox>("ComboBox1");
+        ports->setEditText(u"/dev/typed-by-hand"_qs);
+        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].title, u"ERROR"_qs);
+        QCOMPARE(boxes.seen[0].text, u"CreateFile failed!"_qs);
+        QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
+        QVERIFY(child("BitBtn1")->isEnabled());
+        QVERIFY(window->findChild<QTimer *>(u"Timer1"_qs)->isActive()); // only counts steps
+
+        // Held by another program: the reason says so.
+        ports->setCurrentIndex(0);
+        const int other = ::open(modem->slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0);
+        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        ::close(other);
+        QCOMPARE(boxes.seen.size(), 2);
+        QVERIFY2(boxes.seen[1].informativeText.contains(u"busy"_qs), qPrintable(boxes.seen[1].informativeText));
+    }
+
+    void aPulledCableDisconnectsAtTheNextPoll()
+    {
+        connectAs(1);
+        child<GlyphButton>("BitBtn13")->setDone(true);
+        modem->hangUp();
+
+        MessageBoxWatcher boxes;
+        window->Timer1Timer();
+        QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
+        QVERIFY(child("BitBtn1")->isEnabled());
+        QVERIFY(!child("BitBtn2")->isEnabled());
+        QVERIFY(!child<GlyphButton>("BitBtn13")->isDone());
+        QVERIFY(!window->findChild<QTimer *>(u"Timer1"_qs)->isActive()); // no CPU while disconnected
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, u"Connection to the modem lost! Check the cable and connect again."_qs);
+
+        // A new adapter appears; the list finds it and a connect works.
+        plugIn();
+        auto *ports = child<QComboBox>("ComboBox1");
+        ports->showPopup();
+        ports->hidePopup();
+        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(window->windowTitle(), u"ZADEze connected"_qs);
+        QVERIFY(window->SendMessage(0));
+        QTRY_COMPARE(modem->received(), QByteArray("ATI\r"));
+        QCOMPARE(boxes.seen.size(), 1);
+    }
+
+    void aFailedSendIsNotReportedAsSent()
+    {
+        connectAs(1);
+        modem->hangUp();
+        QVERIFY(!window->SendMessage(0));
+    }
+
+    void loadSetsTheExpertDefaultsOfTheCurrentType()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"site.gsm"_qs);
+        ConfigurationSet set = ConfigurationSet::initial();
+        set.phoneNumber(1) = u"0171 23"_qs;
+        set.identity = u"Pump"_qs;
+        set.smsText(3) = u"Fire"_qs;
+        QVERIFY(ConfigFile::save(path, set, nullptr));
+
+        pickEntry(child<QComboBox>("ComboBox4"), 0);
+        window->ladedaten(path);
+        QVERIFY(window->dataLoaded());
+        QCOMPARE(window->configurationSet(), set);
+        const Modem::CommandTable &table = window->commandTable();
+        QCOMPARE(table.cell(9, 0).userValue, u"0171 23"_qs); // spaces kept
+        QCOMPARE(table.cell(8, 0).userValue, u"Pump"_qs);
+        QCOMPARE(table.cell(22, 0).userValue, u"Fire"_qs);
+        QCOMPARE(table.cell(10, 0).userValue, QString());
+        QCOMPARE(table.cell(9, 1).userValue, u"1234567890"_qs); // the other type keeps its defaults
+    }
+
+    void fileErrorsAreShownAndChangeNothing()
+    {
+        MessageBoxWatcher boxes;
+        QTemporaryDir dir;
+        window->ladedaten(dir.filePath(u"missing.gsm"_qs));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QVERIFY(boxes.seen[0].text.contains(u"missing.gsm"_qs));
+        QVERIFY(!window->dataLoaded());
+        QCOMPARE(window->configurationSet(), ConfigurationSet::initial());
+
+        window->savedaten(dir.filePath(u"no/folder/site.gsm"_qs));
+        QCOMPARE(boxes.seen.size(), 2);
+        QVERIFY(boxes.seen[1].text.contains(u"site.gsm"_qs));
+    }
+
+    void loadAndSaveThroughTheFileDialogs()
+    {
+        QTemporaryDir dir;
+        window->configurationSet().identity = u"Station 9"_qs;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->nameFilters(), QStringList{u"GSM Data (*.gsm)"_qs});
+            dialog->selectFile(dir.filePath(u"typed-without-suffix"_qs));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QTest::mouseClick(child("BitBtn5"), Qt::LeftButton);
+        const QString saved = dir.filePath(u"typed-without-suffix.gsm"_qs);
+        QVERIFY(QFile::exists(saved));
+
+        window->configurationSet().identity.clear();
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->selectFile(saved);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QTest::mouseClick(child("BitBtn4"), Qt::LeftButton);
+        QCOMPARE(window->configurationSet().identity, u"Station 9"_qs);
+        QVERIFY(window->dataLoaded());
+    }
+
+    void answerDisplayActsLikeATerminal_data()
+    {
+        QTest::addColumn<QByteArrayList>("batches");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("echo then answer") << QByteArrayList{"AT\r\r\nOK\r\n"} << u"AT\nOK\n"_qs;
+        QTest::newRow("split across polls") << QByteArrayList{"A", "T\r", "\r\nO", "K\r\n"} << u"AT\nOK\n"_qs;
+        QTest::newRow("CR returns, text overwrites") << QByteArrayList{"abcdef\r", "XY"} << u"XYcdef"_qs;
+        QTest::newRow("overwrite then new line") << QByteArrayList{"12345\rab\nz"} << u"ab345\nz"_qs;
+        QTest::newRow("controls are visible") << QByteArrayList{QByteArray("a\x00\x07\tb\x7F", 6)}
+                                              << QString::fromUtf16(u"a\u2400\u2407\u2409b\u2421");
+        QTest::newRow("Windows-1252") << QByteArrayList{"\x80\xE9"} << QString::fromUtf16(u"€é");
+    }
+
+    void answerDisplayActsLikeATerminal()
+    {
+        QFETCH(QByteArrayList, batches);
+        QFETCH(QString, shown);
+        QPlainTextEdit view;
+        AnswerDisplay display(&view);
+        QSignalSpy edits(view.document(), &QTextDocument::contentsChange);
+        for (const QByteArray &batch : batches)
+            display.append(batch);
+        QCOMPARE(view.toPlainText(), shown);
+        QCOMPARE(edits.size(), batches.size()); // one edit per poll
+    }
+};
+
+QTEST_MAIN(TestConnection)
+#include "test_connection.moc"
