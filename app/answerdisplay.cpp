@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kColumns = 132;
+
 QChar visible(QChar c)
 {
     const char16_t u = c.unicode();
@@ -38,15 +40,20 @@ void AnswerDisplay::append(const QByteArray &bytes)
     int replaceFrom = shownLength;
     bool lineEnded = false;
     QString insert;
+    auto newLine = [&] {
+        insert += (lineEnded ? m_line : m_line.mid(replaceFrom)) + u'\n';
+        lineEnded = true;
+        m_line.clear();
+        m_column = 0;
+    };
     for (const QChar c : Cp1252::decode(bytes)) {
         if (c == u'\n') {
-            insert += (lineEnded ? m_line : m_line.mid(replaceFrom)) + u'\n';
-            lineEnded = true;
-            m_line.clear();
-            m_column = 0;
+            newLine();
         } else if (c == u'\r') {
             m_column = 0;
         } else {
+            if (m_column >= kColumns)
+                newLine(); // a terminal wraps here; very long blocks would make every edit slow
             if (m_column < m_line.size())
                 m_line[m_column] = visible(c);
             else

@@ -6,8 +6,9 @@
 class QPlainTextEdit;
 
 // Shows what the modem sends the way a terminal shows it: LF starts a new line, CR returns to the
-// start of the current line (text after it overwrites), other control characters are shown as
-// their visible symbols. Each batch of bytes is one edit of the display.
+// start of the current line (text after it overwrites), a line wraps after 132 columns, other
+// control characters are shown as their visible symbols. Each batch of bytes is one edit of the
+// display.
 class AnswerDisplay
 {
 public:

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -324,6 +325,8 @@ private slots:
         QTest::newRow("overwrite then new line") << QByteArrayList{"12345\rab\nz"} << u"ab345\nz"_qs;
         QTest::newRow("controls are visible") << QByteArrayList{QByteArray("a\x00\x07\tb\x7F", 6)}
                                               << QString::fromUtf16(u"a\u2400\u2407\u2409b\u2421");
+        QTest::newRow("wraps after 132 columns") << QByteArrayList{QByteArray(140, 'x')}
+                                                 << QString(132, u'x') + u'\n' + QString(8, u'x');
         QTest::newRow("Windows-1252") << QByteArrayList{"\x80\xE9"} << QString::fromUtf16(u"€é");
     }
 
@@ -338,6 +341,34 @@ private slots:
             display.append(batch);
         QCOMPARE(view.toPlainText(), shown);
         QCOMPARE(edits.size(), batches.size()); // one edit per poll
+    }
+
+    // A modem talking without pause at 115200 bit/s hands over about 1152 bytes per 100 ms poll.
+    // A minute of it, with and without line ends, must cost far less than the minute.
+    void answerDisplayKeepsUpWithAModemTalkingNonStop_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::newRow("lines") << QByteArray("+EGINP: 1,1,00005,\"O\",\"S\"\r\n");
+        QTest::newRow("one endless line") << QByteArray("0123456789abcdef");
+    }
+
+    void answerDisplayKeepsUpWithAModemTalkingNonStop()
+    {
+        QFETCH(QByteArray, pattern);
+        QByteArray poll;
+        while (poll.size() < 1152)
+            poll += pattern;
+        poll.truncate(1152);
+        QPlainTextEdit view;
+        AnswerDisplay display(&view);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 600; ++i)
+            display.append(poll);
+        const qint64 ms = clock.elapsed();
+        qInfo("a minute of non-stop answers took %lld ms to show", ms);
+        QVERIFY2(ms < 6000, "more than a tenth of the time it shows");
+        QCOMPARE(view.document()->characterCount() > 600 * 1000, true);
     }
 };
 
