@@ -122,7 +122,11 @@ void TZADEze::connectSignals()
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TZADEze::BitBtn3Click);
     connect(ui->BitBtn4, &QPushButton::clicked, this, &TZADEze::BitBtn4Click);
     connect(ui->BitBtn5, &QPushButton::clicked, this, &TZADEze::BitBtn5Click);
+    connect(ui->BitBtn6, &QPushButton::clicked, this, &TZADEze::BitBtn6Click);
+    connect(ui->BitBtn10, &QPushButton::clicked, this, &TZADEze::BitBtn10Click);
     connect(Timer1, &QTimer::timeout, this, &TZADEze::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TZADEze::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, &TZADEze::Timer3Timer);
     connect(ui->ComboBox1, &PortComboBox::aboutToShowPopup, this, &TZADEze::ComboBox1DropDown);
     connect(ui->CheckBox1, &QCheckBox::clicked, this, &TZADEze::CheckBox1Click);
     connect(ui->ComboBox2, &QComboBox::activated, this, &TZADEze::ComboBox2Change);
@@ -319,7 +323,7 @@ void TZADEze::BitBtn2Click()
                                                        ui->BitBtn11, ui->BitBtn12, ui->BitBtn13, ui->BitBtn14})
         w->setEnabled(false);
 
-    for (GlyphButton *step : {ui->BitBtn10, ui->BitBtn11, ui->BitBtn12, ui->BitBtn13, ui->BitBtn14})
+    for (GlyphButton *step : stepButtons())
         step->setDone(false);
     ui->ProgressBar1->hide();
     restoreCursor();
@@ -394,10 +398,9 @@ bool TZADEze::BitBtn3Click()
     return SerialPort::WriteByte('\r');
 }
 
-void TZADEze::setCommandFields(int row, const QString &userValue)
+void TZADEze::fillCommandFields(int row, const QString &userValue)
 {
     const Modem::CommandCell &cell = m_table.cell(row, m_modemType);
-    ui->ComboBox2->setCurrentIndex(row); // a selection by the program runs no pick handler
     ui->Edit1->setText(cell.command);
     ui->Edit2->setText(userValue);
     ui->Edit3->setText(cell.appendix);
@@ -405,8 +408,121 @@ void TZADEze::setCommandFields(int row, const QString &userValue)
 
 bool TZADEze::SendMessage(int row)
 {
-    setCommandFields(row, m_table.cell(row, m_modemType).userValue);
+    ui->ComboBox2->setCurrentIndex(row); // a selection by the program runs no pick handler
+    fillCommandFields(row, m_table.cell(row, m_modemType).userValue);
     return BitBtn3Click();
+}
+
+// --- timed sequences ---------------------------------------------------------------------------
+
+void TZADEze::BitBtn10Click()
+{
+    StepCounter = 0;
+    Timer2->start();
+    showWaitCursor();
+}
+
+void TZADEze::BitBtn6Click()
+{
+    StepCounter = 0;
+    ui->ProgressBar1->setValue(0);
+    ui->BitBtn6->setEnabled(false);
+    for (GlyphButton *step : stepButtons())
+        step->setDone(false);
+    Timer3->start();
+    showWaitCursor();
+}
+
+void TZADEze::Timer2Timer() { runSchedule(Modem::autosetSchedule(), Timer2); }
+void TZADEze::Timer3Timer() { runSchedule(Modem::sendAllSchedule(), Timer3); }
+
+void TZADEze::runSchedule(std::span<const Modem::ScheduleStep> steps, QTimer *timer)
+{
+    // Every step is tested against the counter as it stands when its turn comes: a send moves
+    // the counter on, so its step is not met again.
+    for (const Modem::ScheduleStep &step : steps) {
+        if (StepCounter == step.at)
+            runStep(step, timer);
+    }
+}
+
+void TZADEze::runStep(const Modem::ScheduleStep &step, QTimer *timer)
+{
+    using Modem::StepAction;
+    const bool sendAll = timer == Timer3;
+    const int invert = ui->CheckBox2->isChecked() ? Modem::FirstAlertInvertedRow - Modem::FirstAlertNormalRow : 0;
+    switch (step.action) {
+    case StepAction::ShowProgress:
+        ui->ProgressBar1->show();
+        break;
+    case StepAction::SendRow:
+    case StepAction::SendAlertRow:
+        SendMessage(step.action == StepAction::SendAlertRow ? step.row + invert : step.row);
+        ++StepCounter;
+        if (sendAll) {
+            setProgress(StepCounter);
+            ++StepCounter;
+        }
+        break;
+    case StepAction::SetPhoneNumber:
+        if (!m_set.phoneNumber(step.slot).isEmpty())
+            sendWithValue(Modem::FirstPhoneRow + step.slot - 1, StripSpaces(m_set.phoneNumber(step.slot)));
+        break;
+    case StepAction::DeletePhoneNumber:
+        if (m_set.phoneNumber(step.slot).isEmpty()) {
+            const int row = Modem::FirstDeletePhoneRow + step.slot - 1;
+            sendWithValue(row, m_table.cell(row, m_modemType).userValue);
+        }
+        break;
+    case StepAction::SendIdentity:
+        sendWithValue(Modem::IdentityRow, m_set.identity);
+        break;
+    case StepAction::SendSmsText:
+        sendWithValue(Modem::FirstSmsTextRow + step.slot - 1, m_set.smsText(step.slot));
+        break;
+    case StepAction::MarkDone:
+        stepButtons()[step.slot]->setDone(true);
+        break;
+    case StepAction::RestoreCursor:
+        restoreCursor();
+        if (sendAll)
+            setProgress(StepCounter);
+        break;
+    case StepAction::Finish:
+        timer->stop();
+        if (sendAll) {
+            ui->ProgressBar1->hide();
+            ui->BitBtn6->setEnabled(true);
+        }
+        break;
+    }
+}
+
+// Sends a row with a value of the configuration set, leaving the parameter list as it is.
+void TZADEze::sendWithValue(int row, const QString &value)
+{
+    fillCommandFields(row, value);
+    BitBtn3Click();
+    setProgress(StepCounter);
+    ++StepCounter;
+}
+
+void TZADEze::setProgress(int value)
+{
+    // Positions past the end leave the bar full.
+    ui->ProgressBar1->setValue(qBound(ui->ProgressBar1->minimum(), value, ui->ProgressBar1->maximum()));
+}
+
+std::array<GlyphButton *, 5> TZADEze::stepButtons() const
+{
+    return {ui->BitBtn10, ui->BitBtn11, ui->BitBtn12, ui->BitBtn13, ui->BitBtn14};
+}
+
+void TZADEze::showWaitCursor()
+{
+    if (!m_waitCursor)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor = true;
 }
 
 // --- configuration file ------------------------------------------------------------------------

@@ -4,15 +4,19 @@
 #include "commandtable.h"
 #include "configurationset.h"
 #include "modemtypes.h"
+#include "schedules.h"
 #include "languages.h"
 #include "toolsettings.h"
 
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <memory>
 
+class GlyphButton;
 class QComboBox;
 class QFileDialog;
 class QTimer;
@@ -42,6 +46,7 @@ public:
     ConfigurationSet &configurationSet() { return m_set; }
     bool dataLoaded() const { return m_dataLoaded; }
     qint32 stepCounter() const { return StepCounter; }
+    bool showsWaitCursor() const { return m_waitCursor; }
 
     // Loads row `row` of the current modem type into the command fields and sends it.
     bool SendMessage(int row);
@@ -56,6 +61,10 @@ public slots:
     void BitBtn4Click();
     void BitBtn5Click();
     void Timer1Timer();
+    void BitBtn6Click();
+    void BitBtn10Click();
+    void Timer2Timer();
+    void Timer3Timer();
     void checkCOMs();
     void ComboBox1DropDown();
     void CheckBox1Click();
@@ -80,7 +89,13 @@ private:
     void showNoPortMessage();
     void AppMessage(std::uint32_t eventMask, std::int32_t waiting);
     void connectionLost();
-    void setCommandFields(int row, const QString &userValue);
+    void fillCommandFields(int row, const QString &userValue);
+    void runSchedule(std::span<const Modem::ScheduleStep> steps, QTimer *timer);
+    void runStep(const Modem::ScheduleStep &step, QTimer *timer);
+    void sendWithValue(int row, const QString &value);
+    void setProgress(int value);
+    std::array<GlyphButton *, 5> stepButtons() const;
+    void showWaitCursor();
     void restoreCursor();
     void showFileError(const QString &message);
 

@@ -1,0 +1,231 @@
+#include "configfile.h"
+#include "glyphbutton.h"
+#include "ptymodem.h"
+#include "windowsupport.h"
+#include "zadeze.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray commands(std::initializer_list<const char *> lines)
+{
+    QByteArray bytes;
+    for (const char *line : lines)
+        bytes += QByteArray(line) + '\r';
+    return bytes;
+}
+
+const QByteArray kBase24e = commands({"AT+CFUN=1", "AT+EGFM=1,\"SMS_CONTROL\",\"8170\"", "AT+CFUN=1",
+                                      "AT+EGINP=1,1,00005,\"O\",\"S\"", "AT+EGINP=2,1,00005,\"O\",\"S\"",
+                                      "AT+EGINP=3,1,00005,\"O\",\"S\""});
+const QByteArray kBase24eInverted = commands({"AT+CFUN=1", "AT+EGFM=1,\"SMS_CONTROL\",\"8170\"", "AT+CFUN=1",
+                                              "AT+EGINP=1,1,00005,\"C\",\"S\"", "AT+EGINP=2,1,00005,\"C\",\"S\"",
+                                              "AT+EGINP=3,1,00005,\"C\",\"S\""});
+const QByteArray kBase25e = commands({"AT+CFUN=1", "AT+CFUN=1", "AT+EGINP=1,1,00005,\"O\",\"S\",1,0",
+                                      "AT+EGINP=2,1,00005,\"O\",\"S\",1,0", "AT+EGINP=3,1,00005,\"O\",\"S\",1,0",
+                                      "AT+EGINP=1,\"P\",\"1-5\"", "AT+EGINP=2,\"P\",\"1-5\"",
+                                      "AT+EGINP=3,\"P\",\"1-5\""});
+const QByteArray kBase25eInverted = commands({"AT+CFUN=1", "AT+CFUN=1", "AT+EGINP=1,1,00005,\"C\",\"S\",1,0",
+                                              "AT+EGINP=2,1,00005,\"C\",\"S\",1,0", "AT+EGINP=3,1,00005,\"C\",\"S\",1,0",
+                                              "AT+EGINP=1,\"P\",\"1-5\"", "AT+EGINP=2,\"P\",\"1-5\"",
+                                              "AT+EGINP=3,\"P\",\"1-5\""});
+
+} // namespace
+
+class TestSequences : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PtyModem> modem;
+    std::unique_ptr<TZADEze> window;
+
+    template <typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *w = window->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QTimer *timer(const char *name) const { return window->findChild<QTimer *>(QString::fromLatin1(name)); }
+
+    void connectAs(int type, bool invert = false)
+    {
+        pickEntry(child<QComboBox>("ComboBox4"), type);
+        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton); // "invert alert" shows after the first switch
+        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
+        child<QCheckBox>("CheckBox2")->setChecked(invert);
+        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(window->windowTitle(), u"ZADEze connected"_qs);
+    }
+
+    // Plays the clock of a run without waiting for it: five 20 ms sequence ticks to each 100 ms
+    // poll tick, with no return to the event loop in between, so the real timers stay out of it.
+    // Returns the number of poll ticks the run took.
+    int drive(const char *sequenceTimer, void (TZADEze::*tick)(), int maxPolls = 1000)
+    {
+        int polls = 0;
+        for (int i = 1; timer(sequenceTimer)->isActive() && polls < maxPolls; ++i) {
+            (window.get()->*tick)();
+            if (i % 5 == 0) {
+                window->Timer1Timer();
+                ++polls;
+            }
+        }
+        return polls;
+    }
+
+private slots:
+    void init()
+    {
+        modem = std::make_unique<PtyModem>();
+        QVERIFY(modem->isOpen());
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
+        window = std::make_unique<TZADEze>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        modem.reset();
+        qunsetenv("PENDRAK_EXTRA_PORTS");
+        QCOMPARE(QApplication::overrideCursor(), nullptr); // balanced, whatever the test did
+    }
+
+    void autoset_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("invert");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("GenPro24e: six commands") << 0 << false << kBase24e;
+        QTest::newRow("GenPro24e inverted") << 0 << true << kBase24eInverted;
+        QTest::newRow("GenPro25e: phone lists, no SMS control") << 1 << false << kBase25e;
+        QTest::newRow("GenPro25e inverted") << 1 << true << kBase25eInverted;
+    }
+
+    void autoset()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, invert);
+        QFETCH(QByteArray, bytes);
+        connectAs(type, invert);
+
+        QTest::mouseClick(child("BitBtn10"), Qt::LeftButton);
+        QVERIFY(timer("Timer2")->isActive());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        const int polls = drive("Timer2", &TZADEze::Timer2Timer);
+
+        QCOMPARE(polls, 151); // 160 steps less the nine sends' own: about 15 s
+        QVERIFY(!timer("Timer2")->isActive());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QTRY_COMPARE(modem->received(), bytes);
+        QCOMPARE(modem->simulator().state().resets, 2);
+        QVERIFY(!child<GlyphButton>("BitBtn10")->isDone()); // Autoset sets no mark
+    }
+
+    void invertAlertIsReadOnEveryTick()
+    {
+        connectAs(0);
+        QTest::mouseClick(child("BitBtn10"), Qt::LeftButton);
+        drive("Timer2", &TZADEze::Timer2Timer, 100); // up to and with input 1 (step 100, less 3 sends)
+        child<QCheckBox>("CheckBox2")->setChecked(true);
+        drive("Timer2", &TZADEze::Timer2Timer);
+        QTRY_VERIFY(modem->received().endsWith(commands({"AT+EGINP=1,1,00005,\"O\",\"S\"",
+                                                         "AT+EGINP=2,1,00005,\"C\",\"S\"",
+                                                         "AT+EGINP=3,1,00005,\"C\",\"S\""})));
+    }
+
+    void sendAll_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("GenPro24e") << 0
+                                   << kBase24e
+                                          + commands({"AT+EGPHN=1,\"01712345\",128", "AT+EGPHN=3,\"0891\",128",
+                                                      "AT+EGPHN=2", "AT+EGPHN=4", "AT+EGPHN=5", "AT+EGIDT=\"\"",
+                                                      "AT+EGINP=1,\"C\",\"\"", "AT+EGINP=2,\"C\",\"Door open\"",
+                                                      "AT+EGINP=3,\"C\",\"\""});
+        QTest::newRow("GenPro25e") << 1
+                                   << kBase25e
+                                          + commands({"AT+EGPHN=1,\"01712345\",1", "AT+EGPHN=3,\"0891\",1",
+                                                      "AT+EGPHN=2,\"\"", "AT+EGPHN=4,\"\"", "AT+EGPHN=5,\"\"",
+                                                      "AT+EGIDT=0,\"\"", "AT+EGINP=1,\"C\",\"\",1",
+                                                      "AT+EGINP=2,\"C\",\"Door open\",1", "AT+EGINP=3,\"C\",\"\",1"});
+    }
+
+    void sendAll()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, bytes);
+        ConfigurationSet set = ConfigurationSet::initial();
+        set.phoneNumber(1) = u"0171 234 5"_qs;
+        set.phoneNumber(3) = u" 089 1"_qs;
+        set.smsTexts = {QString(), u"Door open"_qs, QString()};
+        QTemporaryDir dir;
+        QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), set, nullptr));
+        window->ladedaten(dir.filePath(u"site.gsm"_qs));
+        connectAs(type);
+        QVERIFY(child("BitBtn6")->isEnabled());
+
+        child<GlyphButton>("BitBtn12")->setDone(true);
+        auto *progress = child<QProgressBar>("ProgressBar1");
+        QTest::mouseClick(child("BitBtn6"), Qt::LeftButton);
+        QVERIFY(!child<GlyphButton>("BitBtn12")->isDone()); // the start takes every mark back
+        QVERIFY(!child("BitBtn6")->isEnabled());
+        QVERIFY(progress->isHidden());
+
+        QCOMPARE(drive("Timer3", &TZADEze::Timer3Timer, 6), 6);
+        QVERIFY(!progress->isHidden()); // shown from step 5 on
+        const int polls = 6 + drive("Timer3", &TZADEze::Timer3Timer);
+
+        QCOMPARE(polls, 283); // 310 steps less the sends' 27: about 30 s
+        QVERIFY(progress->isHidden());
+        QCOMPARE(progress->value(), 270);
+        for (const char *name : {"BitBtn10", "BitBtn11", "BitBtn12", "BitBtn13", "BitBtn14"})
+            QVERIFY2(child<GlyphButton>(name)->isDone(), name);
+        QVERIFY(child("BitBtn6")->isEnabled());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(child<QComboBox>("ComboBox2")->currentIndex(), 32); // the sends with values leave the list
+        QTRY_COMPARE(modem->received(), bytes);
+    }
+
+    void disconnectInTheMiddleStopsBoth()
+    {
+        connectAs(1);
+        window->configurationSet().phoneNumber(1) = u"1"_qs;
+        child("BitBtn6")->setEnabled(true);
+        QTest::mouseClick(child("BitBtn10"), Qt::LeftButton);
+        QTest::mouseClick(child("BitBtn6"), Qt::LeftButton);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        drive("Timer3", &TZADEze::Timer3Timer, 160); // past the first mark
+        QVERIFY(child<GlyphButton>("BitBtn10")->isDone());
+        QVERIFY(timer("Timer2")->isActive());
+
+        QTest::mouseClick(child("BitBtn2"), Qt::LeftButton);
+        QVERIFY(!timer("Timer1")->isActive());
+        QVERIFY(!timer("Timer2")->isActive());
+        QVERIFY(!timer("Timer3")->isActive());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(child("ProgressBar1")->isHidden());
+        QVERIFY(!child<GlyphButton>("BitBtn10")->isDone());
+    }
+
+    void closingTheWindowInTheMiddleRestoresTheCursor()
+    {
+        connectAs(0);
+        QTest::mouseClick(child("BitBtn10"), Qt::LeftButton);
+        drive("Timer2", &TZADEze::Timer2Timer, 20);
+        QVERIFY(QApplication::overrideCursor());
+        window.reset(); // cleanup() checks the cursor
+    }
+};
+
+QTEST_MAIN(TestSequences)
+#include "test_sequences.moc"
