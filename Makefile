@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: all deps build run test sim clean
+.PHONY: all deps build run test slow-test sim clean
 
 all: build
 
@@ -22,7 +22,11 @@ run:
 	$(BUILD)/app/pendrak
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE slow
+
+# Runs that take real time (a whole Autoset under the real timers).
+slow-test: build
+	cd $(BUILD) && ctest --output-on-failure -L slow
 
 # A simulated modem on a pseudo-terminal; start the tool with PENDRAK_EXTRA_PORTS set to the path it prints.
 sim: build
