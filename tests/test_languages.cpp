@@ -1,0 +1,189 @@
+#include "languages.h"
+#include "ptymodem.h"
+#include "windowsupport.h"
+#include "zadeze.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using I18n::Language;
+
+Q_DECLARE_METATYPE(I18n::Language)
+
+class TestLanguages : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PtyModem> modem;
+    std::unique_ptr<TZADEze> window;
+
+    template <typename T = QWidget>
+    T *child(const QString &name) const
+    {
+        T *w = window->findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+
+    QString caption(const QString &name) const
+    {
+        QWidget *w = child(name);
+        if (auto *g = qobject_cast<QGroupBox *>(w))
+            return g->title();
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            return b->text();
+        return qobject_cast<QLabel *>(w)->text();
+    }
+
+private slots:
+    void init()
+    {
+        modem = std::make_unique<PtyModem>();
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
+        window = std::make_unique<TZADEze>();
+        window->show();
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        modem.reset();
+    }
+
+    void flagApplies_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<Language>("language");
+        // Texts written out here as the tables give them, accents and spelling included.
+        QTest::addColumn<QStringList>("someCaptions");   // BitBtn13, StaticText4, GroupBox6
+        QTest::addColumn<QStringList>("someEntries");    // rows 2, 9, 20, 34
+        QTest::addColumn<QStringList>("someMessages");   // 1, 2, 5
+        QTest::newRow("German") << u"Image2"_qs << u"deutsch"_qs << Language::German
+                                << QStringList{u"Eingabe Gerätename"_qs, u"Anhang"_qs, u"Datei"_qs}
+                                << QStringList{u"Überprüfe Gerätename"_qs, u"Eingabe Zieltefonnummer 1"_qs,
+                                               u"Eingabe SMS-Text Kanal 1"_qs, u"Zeige SMTP Parameter"_qs}
+                                << QStringList{u"Kein RS232 Port, Kommunikation nicht möglich!"_qs,
+                                               u"Wirklich löschen?"_qs, u"Rufnummernpeicher"_qs};
+        QTest::newRow("English") << u"Image3"_qs << u"english"_qs << Language::English
+                                 << QStringList{u"Set Identity"_qs, u"Appendix"_qs, u"File"_qs}
+                                 << QStringList{u"Check idendity"_qs, u"Set destination number 1"_qs,
+                                                u"Set SMS-message channel 1"_qs, u"Show SMTP Parameter"_qs}
+                                 << QStringList{u"No RS232 Port, communication not possible!"_qs,
+                                                u"Really delete?"_qs, u"Destination number"_qs};
+        QTest::newRow("French") << u"Image4"_qs << u"français"_qs << Language::French
+                                << QStringList{u"Saisie de l´identifiant"_qs, u"Appendix"_qs, u"Fichier"_qs}
+                                << QStringList{u"Vérification de l´identifiant"_qs, u"Saisie numéro destinataire 1"_qs,
+                                               u"Saisie message entrée 1"_qs, u"Show SMTP Parameter"_qs}
+                                << QStringList{u"Pas de port RS232 détecté, Communication impossible!"_qs,
+                                               u"Voulez vous vraiment supprimer?"_qs, u"Saisir numéro destinataire"_qs};
+        QTest::newRow("Spanish") << u"Image5"_qs << u"español"_qs << Language::Spanish
+                                 << QStringList{u"Entrada de la clave de idendificación"_qs, u"Apendice"_qs, u"Fichero"_qs}
+                                 << QStringList{u"Verificar de la clave de idendificación"_qs,
+                                                u"Configurar número del 1. destinatario"_qs,
+                                                u"Configurar mansaje SMS entrada 1"_qs, u"Show SMTP Parameter"_qs}
+                                 << QStringList{u"Puerto RS232 no se encuendra, comunicación imposible!"_qs,
+                                                u"¿Desea borrar?"_qs, u"memoria de números de llamadas"_qs};
+    }
+
+    void flagApplies()
+    {
+        QFETCH(QString, flag);
+        QFETCH(QString, hint);
+        QFETCH(Language, language);
+        QFETCH(QStringList, someCaptions);
+        QFETCH(QStringList, someEntries);
+        QFETCH(QStringList, someMessages);
+
+        // Start from another language so that every text really changes.
+        QTest::mouseClick(child(language == Language::German ? u"Image5"_qs : u"Image2"_qs), Qt::LeftButton);
+        QWidget *picture = child(flag);
+        QCOMPARE(picture->toolTip(), hint);
+        QCOMPARE(picture->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(picture, Qt::LeftButton);
+        QCOMPARE(window->language(), language);
+
+        const I18n::LanguageTable &table = I18n::languageTable(language);
+        for (const I18n::Caption &c : table.captions)
+            QCOMPARE(caption(I18n::text(c.control)), I18n::text(c.text));
+        auto *parameters = child<QComboBox>(u"ComboBox2"_qs);
+        QCOMPARE(parameters->count(), 41);
+        for (int row = 0; row < 41; ++row)
+            QCOMPARE(parameters->itemText(row), I18n::text(table.parameters[row]));
+        for (int n = 1; n <= 8; ++n)
+            QCOMPARE(window->messageText(n), I18n::text(table.messages[n - 1]));
+
+        QCOMPARE((QStringList{caption(u"BitBtn13"_qs), caption(u"StaticText4"_qs), caption(u"GroupBox6"_qs)}),
+                 someCaptions);
+        QCOMPARE((QStringList{parameters->itemText(2), parameters->itemText(9), parameters->itemText(20),
+                              parameters->itemText(34)}),
+                 someEntries);
+        QCOMPARE((QStringList{window->messageText(1), window->messageText(2), window->messageText(5)}), someMessages);
+        QCOMPARE(caption(u"GroupBox2"_qs), caption(u"GroupBox5"_qs));
+        QCOMPARE(window->windowTitle(), u"ZADEze"_qs); // the caption does not follow the language
+        QCOMPARE(child<QLabel>(u"Label2"_qs)->text(), u"Pendrak V1.2"_qs);
+    }
+
+    void everyLanguageCanSayTheConnectionIsLost()
+    {
+        QSet<QString> texts;
+        for (Language l : {Language::German, Language::English, Language::French, Language::Spanish})
+            texts.insert(I18n::text(I18n::languageTable(l).connectionLost));
+        QCOMPARE(texts.size(), 4);
+        QVERIFY(!texts.contains(QString()));
+    }
+
+    void switchingClearsTheSelectionAndKeepsTheFields()
+    {
+        QTest::mouseClick(child(u"CheckBox1"_qs), Qt::LeftButton);
+        auto *parameters = child<QComboBox>(u"ComboBox2"_qs);
+        pickEntry(parameters, 9);
+        child<QLineEdit>(u"Edit2"_qs)->setText(u"0171"_qs);
+        QTest::mouseClick(child(u"Image4"_qs), Qt::LeftButton);
+        QCOMPARE(parameters->currentIndex(), -1);
+        QCOMPARE(parameters->currentText(), QString());
+        QCOMPARE(child<QLineEdit>(u"Edit1"_qs)->text(), u"AT+EGPHN=1,\""_qs);
+        QCOMPARE(child<QLineEdit>(u"Edit2"_qs)->text(), u"0171"_qs);
+        QCOMPARE(child<QLineEdit>(u"Edit3"_qs)->text(), u"\",1"_qs);
+    }
+
+    void startLanguageFollowsTheSystem_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<Language>("language");
+        QTest::newRow("de_DE") << u"de_DE"_qs << Language::German;
+        QTest::newRow("de_AT") << u"de_AT"_qs << Language::German;
+        QTest::newRow("en_GB") << u"en_GB"_qs << Language::English;
+        QTest::newRow("fr_CA") << u"fr_CA"_qs << Language::French;
+        QTest::newRow("es_MX") << u"es_MX"_qs << Language::Spanish;
+        QTest::newRow("ja_JP: none of the four") << u"ja_JP"_qs << Language::English;
+        QTest::newRow("C") << u"C"_qs << Language::English;
+    }
+
+    void startLanguageFollowsTheSystem()
+    {
+        QFETCH(QString, locale);
+        QFETCH(Language, language);
+        QCOMPARE(I18n::startLanguage(QLocale(locale)), language);
+    }
+
+    // Run by ctest under several LANG settings, with the language expected named in the environment.
+    void startsInTheSystemLanguage()
+    {
+        const QString expected = qEnvironmentVariable("PENDRAK_EXPECTED_LANGUAGE", u"English"_qs);
+        const QString connect = caption(u"BitBtn1"_qs);
+        if (expected == u"German")
+            QCOMPARE(connect, u"Verbinden"_qs);
+        else
+            QCOMPARE(connect, u"Connect"_qs);
+        QCOMPARE(child<QComboBox>(u"ComboBox2"_qs)->count(), 41);
+        QVERIFY(!window->messageText(1).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLanguages)
+#include "test_languages.moc"
