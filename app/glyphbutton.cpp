@@ -24,6 +24,24 @@ void GlyphButton::setDone(bool done)
     update();
 }
 
+QRect GlyphButton::captionRect() const
+{
+    if (m_margin < 0)
+        return rect();
+    const int glyphWidth = iconSize().width();
+    const int left = m_done ? 0 : m_margin + glyphWidth;
+    return QRect(left, 0, width() - m_margin - glyphWidth, height()).adjusted(2, 0, -2, 0);
+}
+
+QFont GlyphButton::captionFont() const
+{
+    QFont f = font();
+    const int room = captionRect().width();
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(text()) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    return f;
+}
+
 void GlyphButton::paintEvent(QPaintEvent *event)
 {
     if (m_margin < 0 || icon().isNull()) {
@@ -42,8 +60,7 @@ void GlyphButton::paintEvent(QPaintEvent *event)
     const QRect glyphRect(glyphX, (height() - glyph.height()) / 2, glyph.width(), glyph.height());
     icon().paint(&painter, glyphRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
 
-    const int textLeft = m_done ? 0 : glyphRect.right() + 1;
-    const QRect textRect(textLeft, 0, width() - m_margin - glyph.width(), height());
-    painter.drawItemText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(),
+    painter.setFont(captionFont());
+    painter.drawItemText(captionRect(), Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(),
                          QPalette::ButtonText);
 }

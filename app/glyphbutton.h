@@ -19,6 +19,11 @@ public:
     bool isDone() const { return m_done; }
     void setDone(bool done);
 
+    // Room for the caption beside the glyph, and the font that makes the caption fit into it:
+    // the button's own, or a smaller one for a long caption.
+    QRect captionRect() const;
+    QFont captionFont() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

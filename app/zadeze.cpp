@@ -250,9 +250,11 @@ void TZADEze::ApplyLanguage(Language language)
         else if (auto *label = qobject_cast<QLabel *>(control))
             label->setText(text(caption.text));
     }
-    // Labels size themselves to their caption; their place stays.
+    // Labels and check boxes size themselves to their caption; their place stays.
     for (QLabel *label : {ui->StaticText1, ui->StaticText2, ui->StaticText3, ui->StaticText4})
         label->adjustSize();
+    for (QCheckBox *box : {ui->CheckBox1, ui->CheckBox2})
+        box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
 }
 
 void TZADEze::Image2Click() { ApplyLanguage(Language::German); }

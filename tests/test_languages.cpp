@@ -1,3 +1,4 @@
+#include "glyphbutton.h"
 #include "languages.h"
 #include "ptymodem.h"
 #include "windowsupport.h"
@@ -126,6 +127,42 @@ private slots:
         QCOMPARE(caption(u"GroupBox2"_qs), caption(u"GroupBox5"_qs));
         QCOMPARE(window->windowTitle(), u"ZADEze"_qs); // the caption does not follow the language
         QCOMPARE(child<QLabel>(u"Label2"_qs)->text(), u"Pendrak V1.2"_qs);
+    }
+
+    void everyCaptionFits_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("German") << Language::German;
+        QTest::newRow("English") << Language::English;
+        QTest::newRow("French") << Language::French;
+        QTest::newRow("Spanish") << Language::Spanish;
+    }
+
+    void everyCaptionFits()
+    {
+        QFETCH(Language, language);
+        window->ApplyLanguage(language);
+        for (const I18n::Caption &c : I18n::languageTable(language).captions) {
+            QWidget *w = child(I18n::text(c.control));
+            const QString text = I18n::text(c.text);
+            int needed = 0;
+            int room = w->width();
+            if (auto *step = qobject_cast<GlyphButton *>(w); step && step->margin() >= 0) {
+                needed = QFontMetrics(step->captionFont()).horizontalAdvance(text);
+                room = step->captionRect().width();
+                QVERIFY(step->captionFont().pointSizeF() >= 6.5);
+            } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+                needed = button->fontMetrics().horizontalAdvance(text) + button->iconSize().width() + 12;
+            } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
+                needed = group->fontMetrics().horizontalAdvance(text) + 8;
+            } else {
+                needed = w->sizeHint().width();
+            }
+            QVERIFY2(needed <= room, qPrintable(u"%1 \"%2\" needs %3 px, has %4"_qs.arg(w->objectName(), text)
+                                                    .arg(needed).arg(room)));
+            // Grown controls stay inside the frame.
+            QVERIFY(w->mapTo(window.get(), QPoint(w->width(), 0)).x() <= 537);
+        }
     }
 
     void everyLanguageCanSayTheConnectionIsLost()
