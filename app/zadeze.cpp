@@ -2,6 +2,10 @@
 #include "ui_zadeze.h"
 
 #include "artwork.h"
+#include "editbox.h"
+#include "infobox.h"
+#include "phonebox.h"
+#include "smsbox.h"
 #include "configfile.h"
 #include "cp1252.h"
 #include "modemtypes.h"
@@ -84,6 +88,12 @@ TZADEze::TZADEze(const ToolSettings &settings, QWidget *parent)
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     FormCreate();
+
+    // The secondary windows live as long as the main window and are shown when needed.
+    InfoBox = new TInfoBox(m_settings.makerName, m_settings.webAddress, m_settings.authorLine, this);
+    EditBox = new TEditBox(this);
+    PhoneBox = new TPhoneBox(m_set, this);
+    SMSBox = new TSMSBox(m_set, this);
 }
 
 TZADEze::~TZADEze()
@@ -96,7 +106,7 @@ TZADEze::~TZADEze()
 void TZADEze::setupPictures()
 {
     ui->Image1->setPixmap(Artwork::logo(ui->Image1->size()));
-    const std::pair<FlagLabel *, Language> flags[] = {{ui->Image2, Language::German},
+    const std::pair<ClickableLabel *, Language> flags[] = {{ui->Image2, Language::German},
                                                       {ui->Image3, Language::English},
                                                       {ui->Image4, Language::French},
                                                       {ui->Image5, Language::Spanish}};
@@ -124,6 +134,10 @@ void TZADEze::connectSignals()
     connect(ui->BitBtn5, &QPushButton::clicked, this, &TZADEze::BitBtn5Click);
     connect(ui->BitBtn6, &QPushButton::clicked, this, &TZADEze::BitBtn6Click);
     connect(ui->BitBtn10, &QPushButton::clicked, this, &TZADEze::BitBtn10Click);
+    connect(ui->BitBtn11, &QPushButton::clicked, this, &TZADEze::BitBtn11Click);
+    connect(ui->BitBtn12, &QPushButton::clicked, this, &TZADEze::BitBtn12Click);
+    connect(ui->BitBtn13, &QPushButton::clicked, this, &TZADEze::BitBtn13Click);
+    connect(ui->BitBtn14, &QPushButton::clicked, this, &TZADEze::BitBtn14Click);
     connect(Timer1, &QTimer::timeout, this, &TZADEze::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TZADEze::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &TZADEze::Timer3Timer);
@@ -132,10 +146,10 @@ void TZADEze::connectSignals()
     connect(ui->ComboBox2, &QComboBox::activated, this, &TZADEze::ComboBox2Change);
     connect(ui->ComboBox4, &QComboBox::activated, this, &TZADEze::ComboBox4Change);
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TZADEze::SpeedButton1Click);
-    connect(ui->Image2, &FlagLabel::clicked, this, &TZADEze::Image2Click);
-    connect(ui->Image3, &FlagLabel::clicked, this, &TZADEze::Image3Click);
-    connect(ui->Image4, &FlagLabel::clicked, this, &TZADEze::Image4Click);
-    connect(ui->Image5, &FlagLabel::clicked, this, &TZADEze::Image5Click);
+    connect(ui->Image2, &ClickableLabel::clicked, this, &TZADEze::Image2Click);
+    connect(ui->Image3, &ClickableLabel::clicked, this, &TZADEze::Image3Click);
+    connect(ui->Image4, &ClickableLabel::clicked, this, &TZADEze::Image4Click);
+    connect(ui->Image5, &ClickableLabel::clicked, this, &TZADEze::Image5Click);
     revertTypedText(ui->ComboBox2);
     revertTypedText(ui->ComboBox4);
 }
@@ -224,6 +238,9 @@ void TZADEze::ComboBox4Change(int index)
 
 void TZADEze::SpeedButton1Click()
 {
+    InfoBox->show();
+    InfoBox->raise();
+    InfoBox->activateWindow();
 }
 
 void TZADEze::ApplyLanguage(Language language)
@@ -588,4 +605,71 @@ void TZADEze::showFileError(const QString &message)
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, this);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+// --- entry dialogs -----------------------------------------------------------------------------
+
+void TZADEze::BitBtn11Click()
+{
+    PhoneBox->numberField()->setEnabled(true);
+    PhoneBox->setCaptions(messageText(InputCaption), messageText(DestinationNumberCaption), messageText(SendCaption),
+                          messageText(CancelCaption));
+    PhoneBox->openOnFirstSlot();
+    if (PhoneBox->exec() != QDialog::Accepted)
+        return;
+    const int slot = PhoneBox->selectedSlot();
+    const QString number = StripSpaces(PhoneBox->fieldValue());
+    m_set.phoneNumber(slot) = number;
+    sendFromDialog(Modem::FirstPhoneRow + slot - 1, number, ui->BitBtn11);
+}
+
+void TZADEze::BitBtn12Click()
+{
+    PhoneBox->openOnFirstSlot();
+    PhoneBox->numberField()->setEnabled(false); // stays so until "Set phone numbers" opens it
+    PhoneBox->setCaptions(messageText(DeleteCaption), messageText(DestinationNumberCaption),
+                          messageText(SendCaption), messageText(CancelCaption));
+    if (PhoneBox->exec() != QDialog::Accepted)
+        return;
+    QMessageBox confirm(QMessageBox::Question, QStringLiteral("QUARVEL"), messageText(ReallyDeleteMessage),
+                        QMessageBox::Yes | QMessageBox::No);
+    confirm.setWindowModality(Qt::ApplicationModal);
+    if (confirm.exec() != QMessageBox::Yes)
+        return;
+    const int slot = PhoneBox->selectedSlot();
+    const int row = Modem::FirstDeletePhoneRow + slot - 1;
+    m_set.phoneNumber(slot).clear();
+    sendFromDialog(row, m_table.cell(row, m_modemType).userValue, ui->BitBtn12);
+}
+
+void TZADEze::BitBtn13Click()
+{
+    EditBox->setCaptions(messageText(InputCaption), messageText(SendCaption), messageText(CancelCaption));
+    EditBox->identityField()->setText(m_set.identity);
+    if (EditBox->exec() != QDialog::Accepted)
+        return;
+    const QString identity = EditBox->identityField()->text();
+    sendFromDialog(Modem::IdentityRow, identity, ui->BitBtn13);
+    m_set.identity = identity;
+}
+
+void TZADEze::BitBtn14Click()
+{
+    SMSBox->openOnFirstSlot();
+    SMSBox->setCaptions(messageText(InputCaption), messageText(SmsChannelCaption), messageText(SendCaption),
+                        messageText(CancelCaption));
+    if (SMSBox->exec() != QDialog::Accepted)
+        return;
+    const int channel = SMSBox->selectedSlot();
+    sendFromDialog(Modem::FirstSmsTextRow + channel - 1, SMSBox->textField()->text(), ui->BitBtn14);
+}
+
+// The common end of the dialogs: the row selected in the parameter list (by the program, so no
+// pick handler runs), its fields filled with the value, sent, and the button marked done.
+void TZADEze::sendFromDialog(int row, const QString &value, GlyphButton *button)
+{
+    ui->ComboBox2->setCurrentIndex(row);
+    fillCommandFields(row, value);
+    if (BitBtn3Click())
+        button->setDone(true);
 }

@@ -17,6 +17,10 @@
 #include <memory>
 
 class GlyphButton;
+class TEditBox;
+class TInfoBox;
+class TPhoneBox;
+class TSMSBox;
 class QComboBox;
 class QFileDialog;
 class QTimer;
@@ -63,6 +67,10 @@ public slots:
     void Timer1Timer();
     void BitBtn6Click();
     void BitBtn10Click();
+    void BitBtn11Click();
+    void BitBtn12Click();
+    void BitBtn13Click();
+    void BitBtn14Click();
     void Timer2Timer();
     void Timer3Timer();
     void checkCOMs();
@@ -93,6 +101,7 @@ private:
     void runSchedule(std::span<const Modem::ScheduleStep> steps, QTimer *timer);
     void runStep(const Modem::ScheduleStep &step, QTimer *timer);
     void sendWithValue(int row, const QString &value);
+    void sendFromDialog(int row, const QString &value, GlyphButton *button);
     void setProgress(int value);
     std::array<GlyphButton *, 5> stepButtons() const;
     void showWaitCursor();
@@ -112,6 +121,10 @@ private:
     qint32 StepCounter = 0;
     bool m_waitCursor = false;
     std::unique_ptr<AnswerDisplay> m_answers;
+    TInfoBox *InfoBox = nullptr;
+    TEditBox *EditBox = nullptr;
+    TPhoneBox *PhoneBox = nullptr;
+    TSMSBox *SMSBox = nullptr;
     QFileDialog *OpenDialog1 = nullptr; // made on first use: start-up stays quick
     QFileDialog *SaveDialog1 = nullptr;
 

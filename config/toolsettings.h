@@ -11,7 +11,7 @@ struct ToolSettings {
     Modem::CommandDefaults commands;
     QString makerName = QStringLiteral("QUARVEL");
     QString webAddress = QStringLiteral("https://www.example.com");
-    QString authorLine = QStringLiteral("The Pendrak developers, software engineers");
+    QString authorLine = QStringLiteral("Pendrak team, engineers");
 
     static QString defaultPath();
     static ToolSettings load(const QString &path);

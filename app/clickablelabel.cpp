@@ -1,14 +1,14 @@
-#include "flaglabel.h"
+#include "clickablelabel.h"
 
 #include <QMouseEvent>
 
-FlagLabel::FlagLabel(QWidget *parent)
+ClickableLabel::ClickableLabel(QWidget *parent)
     : QLabel(parent)
 {
     setCursor(Qt::PointingHandCursor);
 }
 
-void FlagLabel::mouseReleaseEvent(QMouseEvent *event)
+void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();

@@ -2,13 +2,13 @@
 
 #include <QLabel>
 
-// A picture that acts on a click, with a hand cursor.
-class FlagLabel : public QLabel
+// A picture or text that acts on a click, with a hand cursor.
+class ClickableLabel : public QLabel
 {
     Q_OBJECT
 
 public:
-    explicit FlagLabel(QWidget *parent = nullptr);
+    explicit ClickableLabel(QWidget *parent = nullptr);
 
 signals:
     void clicked();

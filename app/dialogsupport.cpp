@@ -1,0 +1,57 @@
+#include "dialogsupport.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace DialogSupport {
+
+void prepareWindow(QDialog *dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                           | Qt::WindowCloseButtonHint);
+    QFont font = dialog->font();
+    font.setPointSize(8);
+    dialog->setFont(font);
+    if (const QScreen *screen = dialog->screen())
+        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+}
+
+void prepareButtons(QDialog *dialog, QPushButton *confirm, QPushButton *cancel)
+{
+    confirm->setIcon(dialog->style()->standardIcon(QStyle::SP_DialogOkButton));
+    cancel->setIcon(dialog->style()->standardIcon(QStyle::SP_DialogCancelButton));
+    confirm->setDefault(true);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+QButtonGroup *slotGroup(QGroupBox *box)
+{
+    auto *group = new QButtonGroup(box);
+    int id = 1;
+    for (QRadioButton *button : box->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+        group->addButton(button, id++);
+    group->button(1)->setChecked(true);
+    return group;
+}
+
+} // namespace DialogSupport
+
+TypingLimit::TypingLimit(int limit, QLineEdit *field)
+    : QValidator(field)
+    , m_limit(limit)
+    , m_field(field)
+{
+}
+
+QValidator::State TypingLimit::validate(QString &input, int &) const
+{
+    // m_field still holds the text before the edit.
+    return input.size() <= m_limit || input.size() < m_field->text().size() ? Acceptable : Invalid;
+}

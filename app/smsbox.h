@@ -1,0 +1,40 @@
+#pragma once
+
+#include "configurationset.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QButtonGroup;
+class QLineEdit;
+
+namespace Ui {
+class TSMSBox;
+}
+
+// Enters the SMS texts of alarm inputs 1-3. What the user types is stored at once.
+class TSMSBox : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TypingLimit = 120;
+
+    explicit TSMSBox(ConfigurationSet &set, QWidget *parent = nullptr);
+    ~TSMSBox() override;
+
+    void setCaptions(const QString &title, const QString &selector, const QString &confirm, const QString &cancel);
+    void openOnFirstSlot();
+    int selectedSlot() const;
+    QLineEdit *textField() const;
+
+public slots:
+    void RadioGroup1Click(int channel);
+    void MaskEdit1Change();
+
+private:
+    std::unique_ptr<Ui::TSMSBox> ui;
+    ConfigurationSet &m_set;
+    QButtonGroup *m_slots;
+};
