@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 // Answers every message box that opens while it lives with OK, and remembers what they said.
 class MessageBoxWatcher : public QObject
 {
@@ -51,3 +53,34 @@ inline void typeText(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
+
+// Plays the user of the modal windows that open one after the other: each step is run on the next
+// modal window that appears and must close it.
+class ModalScript : public QObject
+{
+public:
+    using Step = std::function<void(QWidget *)>;
+
+    explicit ModalScript(std::initializer_list<Step> steps)
+        : m_steps(steps)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || m_steps.isEmpty() || modal == m_last)
+                return;
+            m_last = modal;
+            const Step step = m_steps.takeFirst();
+            step(modal);
+            QCoreApplication::processEvents();
+            m_last = nullptr;
+        });
+        m_timer.start();
+    }
+    bool finished() const { return m_steps.isEmpty(); }
+
+private:
+    QList<Step> m_steps;
+    QWidget *m_last = nullptr;
+    QTimer m_timer;
+};

@@ -1,0 +1,497 @@
+#include "configfile.h"
+#include "glyphbutton.h"
+#include "ptymodem.h"
+#include "windowsupport.h"
+#include "zadeze.h"
+
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+QWidget *part(QWidget *dialog, const char *name)
+{
+    QWidget *w = dialog->findChild<QWidget *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+QLineEdit *field(QWidget *dialog)
+{
+    auto *f = dialog->findChild<QLineEdit *>(u"MaskEdit1"_qs);
+    return f ? f : dialog->findChild<QLineEdit *>(u"Edit1"_qs);
+}
+
+// Plays a list of user actions in a dialog: "s3" picks slot 3, ">" moves the cursor one position
+// right, "send" and "cancel" press the buttons, "enter", "escape" and "close" close it otherwise,
+// anything else is typed.
+void play(QWidget *dialog, const QStringList &actions)
+{
+    for (const QString &action : actions) {
+        if (action.startsWith(u's') && action.size() == 2 && action[1].isDigit())
+            QTest::mouseClick(part(dialog, qPrintable(u"RadioButton"_qs + action[1])), Qt::LeftButton);
+        else if (action == u">")
+            QTest::keyClick(field(dialog), Qt::Key_Right);
+        else if (action == u"send")
+            QTest::mouseClick(part(dialog, "BitBtn1"), Qt::LeftButton);
+        else if (action == u"cancel")
+            QTest::mouseClick(part(dialog, "BitBtn2"), Qt::LeftButton);
+        else if (action == u"enter")
+            QTest::keyClick(field(dialog)->isEnabled() ? static_cast<QWidget *>(field(dialog)) : dialog, Qt::Key_Return);
+        else if (action == u"escape")
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (action == u"close")
+            dialog->close();
+        else
+            typeText(field(dialog), action);
+    }
+}
+
+struct Opened {
+    QString title, selector, confirm, cancel, text;
+    int slot = 0;
+    bool fieldEnabled = false;
+};
+
+// Reads what a dialog shows when it opens.
+Opened look(QWidget *dialog)
+{
+    Opened o;
+    o.title = dialog->windowTitle();
+    if (auto *group = dialog->findChild<QGroupBox *>(u"RadioGroup1"_qs)) {
+        o.selector = group->title();
+        for (QRadioButton *b : group->findChildren<QRadioButton *>()) {
+            if (b->isChecked())
+                o.slot = b->text().toInt();
+        }
+    }
+    o.confirm = qobject_cast<QPushButton *>(part(dialog, "BitBtn1"))->text();
+    o.cancel = qobject_cast<QPushButton *>(part(dialog, "BitBtn2"))->text();
+    o.text = field(dialog)->displayText();
+    o.fieldEnabled = field(dialog)->isEnabled();
+    return o;
+}
+
+QString blanks(int n) { return QString(n, u'_'); }
+
+} // namespace
+
+// Stands in for the desktop's handler of addresses.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PtyModem> modem;
+    std::unique_ptr<TZADEze> window;
+
+    template <typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *w = window->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    GlyphButton *step(const char *name) const { return child<GlyphButton>(name); }
+
+    void connectAs(int type)
+    {
+        pickEntry(child<QComboBox>("ComboBox4"), type);
+        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(window->windowTitle(), u"ZADEze connected"_qs);
+    }
+
+    // Clicks `button` and runs `steps` on the modal windows it opens.
+    void run(const char *button, std::initializer_list<ModalScript::Step> steps)
+    {
+        ModalScript script(steps);
+        QTest::mouseClick(child(button), Qt::LeftButton);
+        QVERIFY(script.finished());
+    }
+
+private slots:
+    void init()
+    {
+        modem = std::make_unique<PtyModem>();
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
+        ToolSettings settings;
+        settings.makerName = u"QUARVEL"_qs;
+        settings.webAddress = u"https://maker.example.com"_qs;
+        settings.authorLine = u"A. Author, engineer"_qs;
+        window = std::make_unique<TZADEze>(settings);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        modem.reset();
+    }
+
+    void openingsRightAfterStart()
+    {
+        connectAs(1);
+        Opened phone, sms, identity;
+        run("BitBtn11", {[&](QWidget *d) { phone = look(d); play(d, {u"cancel"_qs}); }});
+        run("BitBtn14", {[&](QWidget *d) { sms = look(d); play(d, {u"cancel"_qs}); }});
+        run("BitBtn13", {[&](QWidget *d) { identity = look(d); play(d, {u"cancel"_qs}); }});
+
+        QCOMPARE(phone.title, u"Input"_qs);
+        QCOMPARE(phone.selector, u"Destination number"_qs);
+        QCOMPARE(phone.confirm, u"Send"_qs);
+        QCOMPARE(phone.cancel, u"Cancel"_qs);
+        QCOMPARE(phone.slot, 1);
+        QCOMPARE(phone.text, blanks(20));
+        QVERIFY(phone.fieldEnabled);
+        QCOMPARE(sms.selector, u"SMS-Text for Channel"_qs);
+        QCOMPARE(sms.slot, 1);
+        QCOMPARE(sms.text, u"Alert Channel 1"_qs);
+        QCOMPARE(identity.title, u"Input"_qs);
+        QCOMPARE(identity.text, QString());
+        QCOMPARE(modem->received(), QByteArray());
+    }
+
+    void phoneEntry_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QStringList>("stored"); // numbers 1 and 2 afterwards
+        QTest::addColumn<QByteArray>("bytes");
+
+        const QStringList cancelled = {u"0171"_qs, u"s2"_qs, u"0892"_qs, u"cancel"_qs};
+        const QStringList sent = {u"0171"_qs, u"s2"_qs, u"0892"_qs, u"send"_qs};
+        QTest::newRow("two slots typed, Cancel: both kept, nothing sent")
+            << 0 << cancelled << QStringList{u"0171"_qs, u"0892"_qs} << QByteArray();
+        QTest::newRow("two slots typed, Send: number 2 sent, GenPro24e")
+            << 0 << sent << QStringList{u"0171"_qs, u"0892"_qs} << QByteArray("AT+EGPHN=2,\"0892\",128\r");
+        QTest::newRow("two slots typed, Send: number 2 sent, GenPro25e")
+            << 1 << sent << QStringList{u"0171"_qs, u"0892"_qs} << QByteArray("AT+EGPHN=2,\"0892\",1\r");
+        QTest::newRow("blanks between digits are closed up")
+            << 1 << QStringList{u"12"_qs, u">"_qs, u">"_qs, u"34"_qs, u"send"_qs}
+            << QStringList{u"1234"_qs, QString()} << QByteArray("AT+EGPHN=1,\"1234\",1\r");
+        QTest::newRow("blank field sends command and appendix only")
+            << 0 << QStringList{u"send"_qs} << QStringList{QString(), QString()} << QByteArray("AT+EGPHN=1,\"\",128\r");
+        QTest::newRow("letters cannot be typed") << 0 << QStringList{u"0a1+b"_qs, u"send"_qs}
+                                                 << QStringList{u"01"_qs, QString()} << QByteArray("AT+EGPHN=1,\"01\",128\r");
+        QTest::newRow("Enter confirms") << 0 << QStringList{u"55"_qs, u"enter"_qs} << QStringList{u"55"_qs, QString()}
+                                        << QByteArray("AT+EGPHN=1,\"55\",128\r");
+        QTest::newRow("Escape cancels") << 0 << QStringList{u"55"_qs, u"escape"_qs}
+                                        << QStringList{u"55"_qs, QString()} << QByteArray();
+        QTest::newRow("the close box cancels") << 0 << QStringList{u"55"_qs, u"close"_qs}
+                                               << QStringList{u"55"_qs, QString()} << QByteArray();
+    }
+
+    void phoneEntry()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, actions);
+        QFETCH(QStringList, stored);
+        QFETCH(QByteArray, bytes);
+        connectAs(type);
+        run("BitBtn11", {[&](QWidget *d) { play(d, actions); }});
+
+        const ConfigurationSet &set = window->configurationSet();
+        QCOMPARE((QStringList{set.phoneNumber(1), set.phoneNumber(2)}), stored);
+        QTRY_COMPARE(modem->received(), bytes);
+        QCOMPARE(step("BitBtn11")->isDone(), !bytes.isEmpty());
+
+        // The next opening is on slot 1 with its number, whatever was picked before.
+        Opened again;
+        run("BitBtn11", {[&](QWidget *d) { again = look(d); play(d, {u"cancel"_qs}); }});
+        QCOMPARE(again.slot, 1);
+        QCOMPARE(again.text, stored[0] + blanks(20 - int(stored[0].size())));
+    }
+
+    void afterASendExpertModeShowsTheRow()
+    {
+        connectAs(0);
+        run("BitBtn11", {[&](QWidget *d) { play(d, {u"s3"_qs, u"089 1"_qs, u"send"_qs}); }});
+        QTRY_COMPARE(modem->received(), QByteArray("AT+EGPHN=3,\"0891\",128\r"));
+        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
+        QCOMPARE(child<QComboBox>("ComboBox2")->currentIndex(), 11);
+        QCOMPARE(child<QLineEdit>("Edit1")->text(), u"AT+EGPHN=3,\""_qs);
+        QCOMPARE(child<QLineEdit>("Edit2")->text(), u"0891"_qs);
+        QCOMPARE(child<QLineEdit>("Edit3")->text(), u"\",128"_qs);
+
+        // A second send keeps the mark; the opening is on slot 1 and number 3 stays stored.
+        Opened again;
+        run("BitBtn11", {[&](QWidget *d) { again = look(d); play(d, {u"send"_qs}); }});
+        QCOMPARE(again.slot, 1);
+        QVERIFY(step("BitBtn11")->isDone());
+        QCOMPARE(window->configurationSet().phoneNumber(3), u"0891"_qs);
+    }
+
+    void deletion_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("dialogAction");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Yes, GenPro24e") << 0 << u"send"_qs << QMessageBox::Yes << QByteArray("AT+EGPHN=3\r");
+        QTest::newRow("Yes, GenPro25e") << 1 << u"send"_qs << QMessageBox::Yes << QByteArray("AT+EGPHN=3,\"\"\r");
+        QTest::newRow("No") << 0 << u"send"_qs << QMessageBox::No << QByteArray();
+        QTest::newRow("Cancel in the dialog") << 0 << u"cancel"_qs << QMessageBox::NoButton << QByteArray();
+    }
+
+    void deletion()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, dialogAction);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QByteArray, bytes);
+        connectAs(type);
+        window->configurationSet().phoneNumber(3) = u"0893"_qs;
+
+        Opened opened, onSlot3;
+        QString question;
+        std::initializer_list<ModalScript::Step> withAnswer = {
+            [&](QWidget *d) {
+                opened = look(d);
+                play(d, {u"s3"_qs});
+                onSlot3 = look(d);
+                play(d, {dialogAction});
+            },
+            [&](QWidget *box) {
+                auto *m = qobject_cast<QMessageBox *>(box);
+                QVERIFY(m);
+                question = m->text();
+                QCOMPARE(m->windowTitle(), u"QUARVEL"_qs);
+                QCOMPARE(m->icon(), QMessageBox::Question);
+                QCOMPARE(m->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+                m->button(answer)->click();
+            }};
+        if (answer == QMessageBox::NoButton)
+            run("BitBtn12", {*withAnswer.begin()});
+        else
+            run("BitBtn12", withAnswer);
+
+        QCOMPARE(opened.title, u"Delete"_qs);
+        QCOMPARE(opened.confirm, u"Send"_qs);
+        QVERIFY(!opened.fieldEnabled);
+        QCOMPARE(onSlot3.text, u"0893"_qs + blanks(16)); // the slot's number shows, not editable
+        if (answer != QMessageBox::NoButton)
+            QCOMPARE(question, u"Really delete?"_qs);
+        QTRY_COMPARE(modem->received(), bytes);
+        QCOMPARE(window->configurationSet().phoneNumber(3), bytes.isEmpty() ? u"0893"_qs : QString());
+        QCOMPARE(step("BitBtn12")->isDone(), !bytes.isEmpty());
+
+        // "Set phone numbers" makes the field usable again.
+        Opened entering;
+        run("BitBtn11", {[&](QWidget *d) { entering = look(d); play(d, {u"cancel"_qs}); }});
+        QVERIFY(entering.fieldEnabled);
+        QCOMPARE(entering.title, u"Input"_qs);
+    }
+
+    void identity_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("spaces kept, GenPro24e") << 0 << QStringList{u" Pump 7 "_qs, u"send"_qs} << u" Pump 7 "_qs
+                                               << QByteArray("AT+EGIDT=\" Pump 7 \"\r");
+        QTest::newRow("GenPro25e") << 1 << QStringList{u"Gerät"_qs, u"send"_qs} << u"Gerät"_qs
+                                   << QByteArray("AT+EGIDT=0,\"Ger\xE4t\"\r");
+        QTest::newRow("typing stops at 20") << 0 << QStringList{u"abcdefghijklmnopqrstuvwxyz"_qs, u"send"_qs}
+                                            << u"abcdefghijklmnopqrst"_qs
+                                            << QByteArray("AT+EGIDT=\"abcdefghijklmnopqrst\"\r");
+        QTest::newRow("Cancel keeps the old identity") << 0 << QStringList{u"New"_qs, u"cancel"_qs} << u"Old"_qs
+                                                       << QByteArray();
+    }
+
+    void identity()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, actions);
+        QFETCH(QString, stored);
+        QFETCH(QByteArray, bytes);
+        connectAs(type);
+        window->configurationSet().identity = u"Old"_qs;
+        run("BitBtn13", {[&](QWidget *d) {
+                QCOMPARE(field(d)->text(), u"Old"_qs);
+                field(d)->clear();
+                play(d, actions);
+            }});
+        QCOMPARE(window->configurationSet().identity, stored);
+        QTRY_COMPARE(modem->received(), bytes);
+        QCOMPARE(step("BitBtn13")->isDone(), !bytes.isEmpty());
+
+        QString shown;
+        run("BitBtn13", {[&](QWidget *d) { shown = field(d)->text(); play(d, {u"cancel"_qs}); }});
+        QCOMPARE(shown, stored);
+    }
+
+    void smsText_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("channel 2 with spaces, GenPro24e")
+            << 0 << QStringList{u"s2"_qs, u" Water high"_qs, u"send"_qs}
+            << QByteArray("AT+EGINP=2,\"C\",\"Alert Channel 2 Water high\"\r");
+        QTest::newRow("channel 2, GenPro25e") << 1 << QStringList{u"s2"_qs, u"!"_qs, u"send"_qs}
+                                              << QByteArray("AT+EGINP=2,\"C\",\"Alert Channel 2!\",1\r");
+        QTest::newRow("typed then cancelled: stored, not sent")
+            << 0 << QStringList{u"s2"_qs, u" Water high"_qs, u"cancel"_qs} << QByteArray();
+    }
+
+    void smsText()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, actions);
+        QFETCH(QByteArray, bytes);
+        connectAs(type);
+        run("BitBtn14", {[&](QWidget *d) { play(d, actions); }});
+        QCOMPARE(window->configurationSet().smsText(2),
+                 actions[1] == u"!" ? u"Alert Channel 2!"_qs : u"Alert Channel 2 Water high"_qs);
+        QCOMPARE(window->configurationSet().smsText(1), u"Alert Channel 1"_qs);
+        QTRY_COMPARE(modem->received(), bytes);
+        QCOMPARE(step("BitBtn14")->isDone(), !bytes.isEmpty());
+    }
+
+    void smsTypingStopsAt120()
+    {
+        connectAs(0);
+        run("BitBtn14", {[&](QWidget *d) {
+                field(d)->clear();
+                typeText(field(d), QString(130, u'x'));
+                play(d, {u"cancel"_qs});
+            }});
+        QCOMPARE(window->configurationSet().smsText(1), QString(120, u'x'));
+    }
+
+    void captionsFollowTheLanguageAtTheNextOpening()
+    {
+        connectAs(0);
+        QTest::mouseClick(child("Image2"), Qt::LeftButton);
+        window->configurationSet().phoneNumber(1) = u"1"_qs;
+        Opened phone, sms, identity, deleting;
+        QString question;
+        run("BitBtn11", {[&](QWidget *d) { phone = look(d); play(d, {u"cancel"_qs}); }});
+        run("BitBtn14", {[&](QWidget *d) { sms = look(d); play(d, {u"cancel"_qs}); }});
+        run("BitBtn13", {[&](QWidget *d) { identity = look(d); play(d, {u"cancel"_qs}); }});
+        run("BitBtn12", {[&](QWidget *d) { deleting = look(d); play(d, {u"send"_qs}); },
+                         [&](QWidget *box) {
+                             question = qobject_cast<QMessageBox *>(box)->text();
+                             qobject_cast<QMessageBox *>(box)->button(QMessageBox::No)->click();
+                         }});
+        QCOMPARE(phone.title, u"Eingabe"_qs);
+        QCOMPARE(phone.selector, u"Rufnummernpeicher"_qs);
+        QCOMPARE(phone.confirm, u"Senden"_qs);
+        QCOMPARE(phone.cancel, u"Abbrechen"_qs);
+        QCOMPARE(sms.selector, u"SMS-Text für Kanal"_qs);
+        QCOMPARE(identity.confirm, u"Senden"_qs);
+        QCOMPARE(deleting.title, u"Löschen"_qs);
+        QCOMPARE(question, u"Wirklich löschen?"_qs);
+    }
+
+    // Opening a dialog loads its field from the set; that load never writes back. A number from a
+    // file that the field cannot show as it is (a "+", more than 20 digits) stays stored whole.
+    void loadedValuesTheFieldCannotHoldStayStored()
+    {
+        QTemporaryDir dir;
+        ConfigurationSet set = ConfigurationSet::initial();
+        set.phoneNumber(1) = u"+4930123"_qs;
+        set.phoneNumber(2) = u"1234567890123456789012345"_qs;
+        set.smsText(1) = QString(150, u's');
+        set.identity = u"an identity longer than twenty"_qs;
+        QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), set, nullptr));
+        window->ladedaten(dir.filePath(u"site.gsm"_qs));
+        connectAs(0);
+
+        Opened phone1, phone2, sms;
+        QString identityShown;
+        run("BitBtn11", {[&](QWidget *d) {
+                phone1 = look(d);
+                play(d, {u"s2"_qs});
+                phone2 = look(d);
+                play(d, {u"cancel"_qs});
+            }});
+        run("BitBtn14", {[&](QWidget *d) { sms = look(d); play(d, {u"cancel"_qs}); }});
+        run("BitBtn13", {[&](QWidget *d) { identityShown = field(d)->text(); play(d, {u"cancel"_qs}); }});
+        qInfo("a stored \"+4930123\" shows as \"%s\"; 25 digits as \"%s\"", qPrintable(phone1.text),
+              qPrintable(phone2.text));
+
+        QCOMPARE(window->configurationSet(), set);
+        QCOMPARE(phone2.text, u"12345678901234567890"_qs);
+        QCOMPARE(sms.text, QString(150, u's')); // shown whole
+        QCOMPARE(identityShown, set.identity);
+        QCOMPARE(modem->received(), QByteArray());
+    }
+
+    void infoWindow()
+    {
+        QTest::mouseClick(child("SpeedButton1"), Qt::LeftButton);
+        auto *info = window->findChild<QDialog *>(u"InfoBox"_qs);
+        QVERIFY(info && info->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr); // the main window stays usable
+        QCOMPARE(info->windowTitle(), u"Info"_qs);
+        QCOMPARE(info->findChild<QGroupBox *>(u"GroupBox2"_qs)->title(), u"Createur"_qs);
+        QCOMPARE(info->findChild<QLabel *>(u"Label2"_qs)->text(), u"QUARVEL"_qs);
+        auto *address = info->findChild<QLabel *>(u"Label4"_qs);
+        QCOMPARE(address->text(), u"https://maker.example.com"_qs);
+        QVERIFY(address->font().underline());
+        QCOMPARE(address->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(info->findChild<QLabel *>(u"Label1"_qs)->text(), u"A. Author, engineer"_qs);
+        auto *close = info->findChild<QPushButton *>(u"BitBtn1"_qs);
+        QCOMPARE(close->text(), u" Jou!"_qs);
+
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!info->isVisible());
+        QTest::mouseClick(child("SpeedButton1"), Qt::LeftButton);
+        QVERIFY(info->isVisible());
+    }
+
+    void webAddressOpensOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << u"https://maker.example.com"_qs << true;
+        QTest::newRow("http") << u"http://maker.example.com/de"_qs << true;
+        QTest::newRow("a local file") << u"file:///etc/passwd"_qs << false;
+        QTest::newRow("a program") << u"/usr/bin/xterm"_qs << false;
+        QTest::newRow("a script address") << u"javascript:alert(1)"_qs << false;
+    }
+
+    void webAddressOpensOnlyWebAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        ToolSettings settings;
+        settings.webAddress = address;
+        window = std::make_unique<TZADEze>(settings);
+
+        UrlRecorder recorder;
+        for (const char *scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+        QTest::mouseClick(child("SpeedButton1"), Qt::LeftButton);
+        auto *label = window->findChild<QDialog *>(u"InfoBox"_qs)->findChild<QLabel *>(u"Label4"_qs);
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+        for (const char *scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        QCOMPARE(recorder.urls.size(), opened ? 1 : 0);
+        if (opened)
+            QCOMPARE(recorder.urls[0], QUrl(address));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"
