@@ -19,8 +19,12 @@ TInfoBox::TInfoBox(const QString &makerName, const QString &webAddress, const QS
     ui->Label2->setText(makerName);
     ui->Label4->setText(webAddress);
     ui->Label1->setText(authorLine);
-    for (QLabel *label : std::initializer_list<QLabel *>{ui->Label2, ui->Label4, ui->Label1})
-        label->adjustSize();
+    ui->Label2->adjustSize();
+    ui->Label4->adjustSize();
+    // The author line wraps before the button beside it.
+    ui->Label1->setWordWrap(true);
+    ui->Label1->setFixedWidth(ui->BitBtn1->x() - ui->Label1->x() - 6);
+    ui->Label1->adjustSize();
 
     QFont link = ui->Label4->font();
     link.setUnderline(true);
