@@ -546,32 +546,44 @@ void TZADEze::showWaitCursor()
 
 // --- configuration file ------------------------------------------------------------------------
 
+namespace {
+
+// The .gsm file dialogs, made on first use so that start-up stays quick.
+QFileDialog *gsmFileDialog(QFileDialog *&dialog, QWidget *parent, const char16_t *name, QFileDialog::AcceptMode mode)
+{
+    if (!dialog) {
+        dialog = new QFileDialog(parent);
+        dialog->setObjectName(QString::fromUtf16(name));
+        dialog->setAcceptMode(mode);
+        dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog->setNameFilter(QStringLiteral("GSM Data (*.gsm)"));
+        dialog->setDefaultSuffix(QStringLiteral("gsm"));
+    }
+    return dialog;
+}
+
+// The file the user confirmed, or nothing.
+QString chosenFile(QFileDialog *dialog)
+{
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return dialog->selectedFiles().constFirst();
+}
+
+} // namespace
+
 void TZADEze::BitBtn4Click()
 {
-    if (!OpenDialog1) {
-        OpenDialog1 = new QFileDialog(this);
-        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-        OpenDialog1->setNameFilter(QStringLiteral("GSM Data (*.gsm)"));
-        OpenDialog1->setDefaultSuffix(QStringLiteral("gsm"));
-    }
-    if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty())
-        ladedaten(OpenDialog1->selectedFiles().constFirst());
+    const QString file = chosenFile(gsmFileDialog(OpenDialog1, this, u"OpenDialog1", QFileDialog::AcceptOpen));
+    if (!file.isEmpty())
+        ladedaten(file);
 }
 
 void TZADEze::BitBtn5Click()
 {
-    if (!SaveDialog1) {
-        SaveDialog1 = new QFileDialog(this);
-        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-        SaveDialog1->setFileMode(QFileDialog::AnyFile);
-        SaveDialog1->setNameFilter(QStringLiteral("GSM Data (*.gsm)"));
-        SaveDialog1->setDefaultSuffix(QStringLiteral("gsm"));
-    }
-    if (SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty())
-        savedaten(SaveDialog1->selectedFiles().constFirst());
+    const QString file = chosenFile(gsmFileDialog(SaveDialog1, this, u"SaveDialog1", QFileDialog::AcceptSave));
+    if (!file.isEmpty())
+        savedaten(file);
 }
 
 void TZADEze::ladedaten(const QString &fileName)

@@ -125,7 +125,7 @@ private:
     TEditBox *EditBox = nullptr;
     TPhoneBox *PhoneBox = nullptr;
     TSMSBox *SMSBox = nullptr;
-    QFileDialog *OpenDialog1 = nullptr; // made on first use: start-up stays quick
+    QFileDialog *OpenDialog1 = nullptr; // made on first use
     QFileDialog *SaveDialog1 = nullptr;
 
     QTimer *Timer1;

@@ -2,7 +2,7 @@
 #include "cp1252.h"
 #include "glyphbutton.h"
 #include "ptymodem.h"
-#include "windowsupport.h"
+#include "windowtest.h"
 #include "zadeze.h"
 
 #include <QComboBox>
@@ -20,38 +20,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-class TestConnection : public QObject
+class TestConnection : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PtyModem> modem;
-    std::unique_ptr<TZADEze> window;
-
-    template <typename T = QWidget>
-    T *child(const char *name) const
-    {
-        T *w = window->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
-
-    void plugIn(const QString &model = u"GenPro25e"_qs)
-    {
-        modem = std::make_unique<PtyModem>(model);
-        QVERIFY(modem->isOpen());
-        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
-    }
-
-    void connectAs(int type)
-    {
-        pickEntry(child<QComboBox>("ComboBox4"), type);
-        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
-        QCOMPARE(window->windowTitle(), u"ZADEze connected"_qs);
-    }
-
-    // Waits until the answer display holds `count` lines more than the empty first one.
+    // What the answer display shows.
     QString answers() const { return child<QPlainTextEdit>("Memo1")->toPlainText(); }
 
     QStringList enabledControls() const
@@ -69,16 +43,12 @@ private slots:
     void init()
     {
         plugIn();
-        window = std::make_unique<TZADEze>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        openWindow();
     }
 
     void cleanup()
     {
-        window.reset();
-        modem.reset();
-        qunsetenv("PENDRAK_EXTRA_PORTS");
+        closeWindow();
     }
 
     void connectAndDisconnectSetTheControls()

@@ -1,7 +1,7 @@
 #include "configfile.h"
 #include "glyphbutton.h"
 #include "ptymodem.h"
-#include "windowsupport.h"
+#include "windowtest.h"
 #include "zadeze.h"
 
 #include <QDesktopServices>
@@ -93,30 +93,12 @@ public slots:
     void open(const QUrl &url) { urls << url; }
 };
 
-class TestDialogs : public QObject
+class TestDialogs : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PtyModem> modem;
-    std::unique_ptr<TZADEze> window;
-
-    template <typename T = QWidget>
-    T *child(const char *name) const
-    {
-        T *w = window->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
     GlyphButton *step(const char *name) const { return child<GlyphButton>(name); }
-
-    void connectAs(int type)
-    {
-        pickEntry(child<QComboBox>("ComboBox4"), type);
-        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
-        QCOMPARE(window->windowTitle(), u"ZADEze connected"_qs);
-    }
 
     // Clicks `button` and runs `steps` on the modal windows it opens.
     void run(const char *button, std::initializer_list<ModalScript::Step> steps)
@@ -129,21 +111,17 @@ private:
 private slots:
     void init()
     {
-        modem = std::make_unique<PtyModem>();
-        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
+        plugIn();
         ToolSettings settings;
         settings.makerName = u"QUARVEL"_qs;
         settings.webAddress = u"https://maker.example.com"_qs;
         settings.authorLine = u"A. Author, engineer"_qs;
-        window = std::make_unique<TZADEze>(settings);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        openWindow(settings);
     }
 
     void cleanup()
     {
-        window.reset();
-        modem.reset();
+        closeWindow();
     }
 
     void openingsRightAfterStart()

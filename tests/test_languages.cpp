@@ -1,7 +1,7 @@
 #include "glyphbutton.h"
 #include "languages.h"
 #include "ptymodem.h"
-#include "windowsupport.h"
+#include "windowtest.h"
 #include "zadeze.h"
 
 #include <QComboBox>
@@ -13,23 +13,11 @@ using I18n::Language;
 
 Q_DECLARE_METATYPE(I18n::Language)
 
-class TestLanguages : public QObject
+class TestLanguages : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PtyModem> modem;
-    std::unique_ptr<TZADEze> window;
-
-    template <typename T = QWidget>
-    T *child(const QString &name) const
-    {
-        T *w = window->findChild<T *>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
-    }
-
     QString caption(const QString &name) const
     {
         QWidget *w = child(name);
@@ -43,16 +31,13 @@ private:
 private slots:
     void init()
     {
-        modem = std::make_unique<PtyModem>();
-        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
-        window = std::make_unique<TZADEze>();
-        window->show();
+        plugIn();
+        openWindow();
     }
 
     void cleanup()
     {
-        window.reset();
-        modem.reset();
+        closeWindow();
     }
 
     void flagApplies_data()

@@ -1,7 +1,7 @@
 #include "glyphbutton.h"
 #include "ptymodem.h"
 #include "zadeze.h"
-#include "windowsupport.h"
+#include "windowtest.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -16,39 +16,20 @@
 #include <QtTest>
 
 
-class TestMainWindow : public QObject
+class TestMainWindow : public WindowTest
 {
     Q_OBJECT
-
-private:
-    std::unique_ptr<PtyModem> modem;
-    std::unique_ptr<TZADEze> window;
-
-    template <typename T = QWidget>
-    T *child(const char *name) const
-    {
-        T *w = window->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
 
 private slots:
     void init()
     {
-        modem = std::make_unique<PtyModem>();
-        QVERIFY(modem->isOpen());
-        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
-        window = std::make_unique<TZADEze>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        plugIn();
+        openWindow();
     }
 
     void cleanup()
     {
-        window.reset();
-        modem.reset();
-        qunsetenv("PENDRAK_EXTRA_PORTS");
+        closeWindow();
     }
 
     void controlsAtStart_data()

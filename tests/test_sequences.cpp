@@ -1,7 +1,7 @@
 #include "configfile.h"
 #include "glyphbutton.h"
 #include "ptymodem.h"
-#include "windowsupport.h"
+#include "windowtest.h"
 #include "zadeze.h"
 
 #include <QCheckBox>
@@ -36,32 +36,17 @@ const QByteArray kBase25eInverted = commands({"AT+CFUN=1", "AT+CFUN=1", "AT+EGIN
 
 } // namespace
 
-class TestSequences : public QObject
+class TestSequences : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PtyModem> modem;
-    std::unique_ptr<TZADEze> window;
-
-    template <typename T = QWidget>
-    T *child(const char *name) const
-    {
-        T *w = window->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
-    QTimer *timer(const char *name) const { return window->findChild<QTimer *>(QString::fromLatin1(name)); }
-
     void connectAs(int type, bool invert = false)
     {
-        pickEntry(child<QComboBox>("ComboBox4"), type);
         QTest::mouseClick(child("CheckBox1"), Qt::LeftButton); // "invert alert" shows after the first switch
         QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
         child<QCheckBox>("CheckBox2")->setChecked(invert);
-        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
-        QCOMPARE(window->windowTitle(), u"ZADEze connected"_qs);
+        WindowTest::connectAs(type);
     }
 
     // Plays the clock of a run without waiting for it: five 20 ms sequence ticks to each 100 ms
@@ -83,19 +68,13 @@ private:
 private slots:
     void init()
     {
-        modem = std::make_unique<PtyModem>();
-        QVERIFY(modem->isOpen());
-        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
-        window = std::make_unique<TZADEze>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        plugIn();
+        openWindow();
     }
 
     void cleanup()
     {
-        window.reset();
-        modem.reset();
-        qunsetenv("PENDRAK_EXTRA_PORTS");
+        closeWindow();
         QCOMPARE(QApplication::overrideCursor(), nullptr); // balanced, whatever the test did
     }
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ptymodem.h"
+#include "toolsettings.h"
+#include "windowsupport.h"
+#include "zadeze.h"
+
+#include <QFile>
+
+#include <memory>
+
+// The fixture of the tests that drive the main window: a simulated modem on a pseudo-terminal,
+// named as the only port, and the window itself.
+class WindowTest : public QObject
+{
+protected:
+    std::unique_ptr<PtyModem> modem;
+    std::unique_ptr<TZADEze> window;
+
+    // A new modem on a new line, the one port the window lists from now on.
+    void plugIn(const QString &model = QStringLiteral("GenPro25e"))
+    {
+        modem = std::make_unique<PtyModem>(model);
+        QVERIFY(modem->isOpen());
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
+    }
+
+    void openWindow(const ToolSettings &settings = {})
+    {
+        window = std::make_unique<TZADEze>(settings);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void closeWindow()
+    {
+        window.reset();
+        modem.reset();
+        qunsetenv("PENDRAK_EXTRA_PORTS");
+    }
+
+    template <typename T = QWidget>
+    T *child(const QString &name) const
+    {
+        T *w = window->findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    template <typename T = QWidget>
+    T *child(const char *name) const
+    {
+        return child<T>(QString::fromLatin1(name));
+    }
+
+    QTimer *timer(const char *name) const { return child<QTimer>(name); }
+
+    void connectAs(int type)
+    {
+        pickEntry(child<QComboBox>("ComboBox4"), type);
+        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(window->windowTitle(), QStringLiteral("ZADEze connected"));
+    }
+};
