@@ -16,9 +16,7 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
-run:
-	@scripts/install-deps.sh --gui
-	@$(MAKE) --no-print-directory build
+run: build
 	$(BUILD)/app/pendrak
 
 test: build

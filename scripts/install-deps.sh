@@ -3,10 +3,6 @@
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
-if [ "${1:-}" = "--gui" ]; then
-  # What a desktop session of the tool needs beyond the build: the X11 platform plugin's libraries.
-  packages+=(libxkbcommon-x11-0 libxcb-cursor0)
-fi
 
 missing=()
 for p in "${packages[@]}"; do
