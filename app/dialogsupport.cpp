@@ -15,6 +15,7 @@ void prepareWindow(QDialog *dialog)
 {
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                            | Qt::WindowCloseButtonHint);
+    dialog->setAttribute(Qt::WA_QuitOnClose, false); // the program ends with its main window
     QFont font = dialog->font();
     font.setPointSize(8);
     dialog->setFont(font);

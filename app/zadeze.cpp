@@ -2,15 +2,15 @@
 #include "ui_zadeze.h"
 
 #include "artwork.h"
-#include "editbox.h"
-#include "infobox.h"
-#include "phonebox.h"
-#include "smsbox.h"
 #include "configfile.h"
 #include "cp1252.h"
+#include "editbox.h"
+#include "infobox.h"
 #include "modemtypes.h"
+#include "phonebox.h"
 #include "rxnotifyevent.h"
 #include "serialport.h"
+#include "smsbox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -222,10 +222,7 @@ void TZADEze::ComboBox2Change(int index)
 {
     if (!Modem::CommandTable::isRow(index))
         return;
-    const Modem::CommandCell &cell = m_table.cell(index, m_modemType);
-    ui->Edit1->setText(cell.command);
-    ui->Edit2->setText(cell.userValue);
-    ui->Edit3->setText(cell.appendix);
+    fillCommandFields(index, m_table.cell(index, m_modemType).userValue);
 }
 
 void TZADEze::ComboBox4Change(int index)
@@ -423,6 +420,13 @@ void TZADEze::fillCommandFields(int row, const QString &userValue)
     ui->Edit1->setText(cell.command);
     ui->Edit2->setText(userValue);
     ui->Edit3->setText(cell.appendix);
+    // The access code and the SMTP password are never shown in the clear.
+    using Part = Modem::CommandTable::Part;
+    const auto echo = [&](Part part) {
+        return Modem::CommandTable::holdsSecret(row, m_modemType, part) ? QLineEdit::Password : QLineEdit::Normal;
+    };
+    ui->Edit2->setEchoMode(echo(Part::UserValue));
+    ui->Edit3->setEchoMode(echo(Part::Appendix));
 }
 
 bool TZADEze::SendMessage(int row)

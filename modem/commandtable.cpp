@@ -60,7 +60,7 @@ const RawCell kTable[RowCount][ModemTypeCount] = {
 };
 // clang-format on
 
-enum class Part { UserValue, Appendix };
+using Part = CommandTable::Part;
 
 struct SettingCell {
     int row;
@@ -69,14 +69,15 @@ struct SettingCell {
     QString CommandDefaults::*setting;
     const char16_t *prefix;
     const char16_t *suffix;
+    bool secret;
 };
 
 const SettingCell kSettingCells[] = {
-    {SmsControlModeRow, GenPro24e, Part::Appendix, &CommandDefaults::smsAccessCode, u"\",\"", u"\""},
-    {36, GenPro25e, Part::UserValue, &CommandDefaults::smtpHost, u"", u""},
-    {37, GenPro25e, Part::UserValue, &CommandDefaults::email, u"", u""},
-    {39, GenPro25e, Part::UserValue, &CommandDefaults::email, u"", u""},
-    {40, GenPro25e, Part::UserValue, &CommandDefaults::smtpPassword, u"", u""},
+    {SmsControlModeRow, GenPro24e, Part::Appendix, &CommandDefaults::smsAccessCode, u"\",\"", u"\"", true},
+    {36, GenPro25e, Part::UserValue, &CommandDefaults::smtpHost, u"", u"", false},
+    {37, GenPro25e, Part::UserValue, &CommandDefaults::email, u"", u"", false},
+    {39, GenPro25e, Part::UserValue, &CommandDefaults::email, u"", u"", false},
+    {40, GenPro25e, Part::UserValue, &CommandDefaults::smtpPassword, u"", u"", true},
 };
 
 QString fromRaw(const char16_t *s) { return s ? QString::fromUtf16(s) : QString(); }
@@ -102,6 +103,15 @@ const CommandCell &CommandTable::cell(int row, int type) const
 {
     Q_ASSERT(isRow(row) && isModemType(type));
     return m_cells[row][type];
+}
+
+bool CommandTable::holdsSecret(int row, int type, Part part)
+{
+    for (const SettingCell &s : kSettingCells) {
+        if (s.row == row && s.type == type && s.part == part)
+            return s.secret;
+    }
+    return false;
 }
 
 void CommandTable::setUserValue(int row, int type, const QString &value)

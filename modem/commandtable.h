@@ -45,7 +45,11 @@ class CommandTable
 public:
     explicit CommandTable(const CommandDefaults &defaults = {});
 
+    enum class Part { UserValue, Appendix };
+
     static bool isRow(int row) { return row >= 0 && row < RowCount; }
+    // The SMS-control access code and the SMTP password: shown masked, never in the clear.
+    static bool holdsSecret(int row, int type, Part part);
 
     // row 0-40, type 0-1
     const CommandCell &cell(int row, int type) const;

@@ -220,6 +220,39 @@ private slots:
         QCOMPARE(actual, fields);
     }
 
+    void secretsAreNeverShownInTheClear_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("valueMasked");
+        QTest::addColumn<bool>("appendixMasked");
+        QTest::newRow("access code, GenPro24e") << 0 << 7 << false << true;
+        QTest::newRow("SMTP password, GenPro25e") << 1 << 40 << true << false;
+        QTest::newRow("SMTP address") << 1 << 37 << false << false;
+        QTest::newRow("number 1") << 0 << 9 << false << false;
+    }
+
+    void secretsAreNeverShownInTheClear()
+    {
+        QFETCH(int, type);
+        QFETCH(int, row);
+        QFETCH(bool, valueMasked);
+        QFETCH(bool, appendixMasked);
+        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("ComboBox4"), type);
+        pickEntry(child<QComboBox>("ComboBox2"), 40); // a masked field first: the next pick must reset it
+        pickEntry(child<QComboBox>("ComboBox2"), row);
+        auto *value = child<QLineEdit>("Edit2");
+        auto *appendix = child<QLineEdit>("Edit3");
+        QCOMPARE(value->echoMode() == QLineEdit::Password, valueMasked);
+        QCOMPARE(appendix->echoMode() == QLineEdit::Password, appendixMasked);
+        QCOMPARE(value->text(), window->commandTable().cell(row, type).userValue); // the value itself is intact
+        if (valueMasked)
+            QVERIFY(!value->displayText().contains(value->text()));
+        if (appendixMasked)
+            QVERIFY(!appendix->displayText().contains(u"8170"_qs));
+    }
+
     void typeSwitchAfterPickKeepsTheFields()
     {
         QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
