@@ -1,12 +1,12 @@
 // genpro-sim: a simulated GenPro modem on a pseudo-terminal, for trying the tool without a modem.
 //   genpro-sim [GenPro24e|GenPro25e]
-// Prints the device path; start the tool with PENDRAK_EXTRA_PORTS set to it.
+// Prints the device path; start the tool with PENDRAK_EXTRA_PORTS set to it. Ctrl-C ends it, which
+// hangs the line up as a pulled cable does.
 #include "ptymodem.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <csignal>
 
 int main(int argc, char *argv[])
 {
@@ -22,7 +22,5 @@ int main(int argc, char *argv[])
     out << modem.slavePath() << Qt::endl;
     QTextStream(stderr) << "genpro-sim: " << model << " ready; try: PENDRAK_EXTRA_PORTS=" << modem.slavePath()
                         << " make run\n";
-    std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
     return app.exec();
 }
