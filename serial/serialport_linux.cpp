@@ -186,6 +186,10 @@ std::string OpenPort(const std::string &name)
     ::ioctl(fd, TIOCEXCL);
     g_savedSettings = tio;
     ::cfmakeraw(&tio);
+    // No flow control: the modem line has no handshake (RTS is cleared on connect), and XON/XOFF
+    // bytes must pass like any other.
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cflag &= ~CRTSCTS;
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
