@@ -24,12 +24,25 @@ SerialPort::PollResult pollUntil(int count)
     return result;
 }
 
-// Another process that opens `path` and holds it the way a serial program does, until killed.
-pid_t holdInOtherProcess(const std::string &path)
+// Another process that opens `path` and holds it the way a serial program does, as long as this
+// object lives.
+class OtherProgram
 {
+public:
+    explicit OtherProgram(const std::string &path);
+    ~OtherProgram();
+    bool holds() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid;
+};
+
+OtherProgram::OtherProgram(const std::string &path)
+{
+    m_pid = 0;
     int ready[2];
     if (::pipe(ready) != 0)
-        return -1;
+        return;
     const pid_t child = ::fork();
     if (child == 0) {
         const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -42,13 +55,18 @@ pid_t holdInOtherProcess(const std::string &path)
     (void)::read(ready[0], &ok, 1);
     ::close(ready[0]);
     ::close(ready[1]);
-    return ok == '1' ? child : -1;
+    m_pid = child;
+    if (ok != '1')
+        m_pid = -m_pid; // started, but holds nothing
 }
 
-void release(pid_t child)
+OtherProgram::~OtherProgram()
 {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    const pid_t child = m_pid < 0 ? -m_pid : m_pid;
+    if (child > 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
 }
 
 } // namespace
@@ -128,13 +146,12 @@ private slots:
         SerialPort::ClosePort();
         QVERIFY(SerialPort::PortExists(modem.path()));
 
-        const pid_t other = holdInOtherProcess(modem.path());
-        QVERIFY(other > 0);
+        const OtherProgram other(modem.path());
+        QVERIFY(other.holds());
         QVERIFY(!SerialPort::PortExists(modem.path()));
         g_lastFailure.clear();
         QVERIFY(SerialPort::OpenPort(modem.path()).empty());
-        QVERIFY(g_lastFailure.find("busy") != std::string::npos);
-        release(other);
+        QVERIFY2(g_lastFailure.find("busy") != std::string::npos, g_lastFailure.c_str());
     }
 
     void failureToOpenIsReportedWithItsReason()
@@ -197,11 +214,10 @@ private slots:
         PtyPair a, b, held;
         const std::string missing = "/dev/pendrak-missing";
         qputenv("PENDRAK_EXTRA_PORTS", QByteArray::fromStdString(b.path() + ":" + missing + "::" + a.path() + ":" + held.path()));
-        const pid_t other = holdInOtherProcess(held.path());
-        QVERIFY(other > 0);
+        const OtherProgram other(held.path());
+        QVERIFY(other.holds());
         const std::vector<std::string> expected = {b.path(), a.path()};
         QCOMPARE(SerialPort::ListPorts(), expected);
-        release(other);
         qunsetenv("PENDRAK_EXTRA_PORTS");
     }
 

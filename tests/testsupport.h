@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testenvironment.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testenvironment.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
