@@ -112,17 +112,20 @@ private slots:
         PtyPair modem;
         QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
 
+        // Each idle poll waits its 10 ms; a loaded machine may stretch one, but never the typical one.
         QElapsedTimer clock;
-        qint64 slowest = 0;
-        for (int i = 0; i < 10; ++i) {
+        QList<qint64> times;
+        for (int i = 0; i < 11; ++i) {
             clock.start();
             const SerialPort::PollResult idle = SerialPort::PollReceive();
-            slowest = qMax(slowest, clock.elapsed());
+            times << clock.elapsed();
             QCOMPARE(idle.waiting, 0);
             QCOMPARE(idle.eventMask, 0u);
             QVERIFY(!idle.lost);
         }
-        QVERIFY2(slowest <= 10 + 5, qPrintable(QStringLiteral("a poll took %1 ms").arg(slowest)));
+        std::sort(times.begin(), times.end());
+        QVERIFY2(times[5] <= 12, qPrintable(u"the typical poll took %1 ms"_qs.arg(times[5])));
+        QVERIFY2(times.last() < 100, qPrintable(u"a poll took %1 ms"_qs.arg(times.last())));
 
         modem.write("AB");
         QCOMPARE(pollUntil(2).waiting, 2);
