@@ -67,10 +67,12 @@ std::optional<ConfigurationSet> read(QIODevice &device)
             }
             afterCr = false;
             const int index = line - kFirstValueLine;
-            if (index >= 0 && index < kValueLines)
-                values[index].append(c);
-            else if (index >= kValueLines)
+            if (index >= kValueLines) {
                 ended = true; // line 11 and beyond are not read
+                break;
+            }
+            if (index >= 0)
+                values[index].append(c);
         }
     }
 
