@@ -49,8 +49,6 @@ public:
 
     ConfigurationSet &configurationSet() { return m_set; }
     bool dataLoaded() const { return m_dataLoaded; }
-    qint32 stepCounter() const { return StepCounter; }
-    bool showsWaitCursor() const { return m_waitCursor; }
 
     // Loads row `row` of the current modem type into the command fields and sends it.
     bool SendMessage(int row);

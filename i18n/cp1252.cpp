@@ -23,16 +23,16 @@ char encodeChar(char16_t c)
     return '?';
 }
 
-} // namespace
-
-namespace Cp1252 {
-
 QChar decodeByte(unsigned char byte)
 {
     if (byte >= 0x80 && byte < 0xA0)
         return QChar(kHighControls[byte - 0x80]);
     return QChar(char16_t(byte));
 }
+
+} // namespace
+
+namespace Cp1252 {
 
 QString decode(const QByteArray &bytes)
 {

@@ -10,7 +10,6 @@
 namespace Cp1252 {
 
 QString decode(const QByteArray &bytes);
-QChar decodeByte(unsigned char byte);
 QByteArray encode(QStringView text);
 
 } // namespace Cp1252

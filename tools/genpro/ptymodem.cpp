@@ -67,7 +67,6 @@ void PtyModem::onReadable()
         m_received.append(bytes);
         send(m_simulator.feed(bytes));
     }
-    emit bytesReceived();
 }
 
 int PtyModem::lineSpeed() const

@@ -27,16 +27,12 @@ public:
     // The line speed the program set on its side, in bit/s (0 if unknown).
     int lineSpeed() const;
 
-    // Sends bytes to the program as the modem would, outside the command dialogue.
-    void send(const QByteArray &bytes);
     // The cable is pulled: the line hangs up.
     void hangUp();
 
-signals:
-    void bytesReceived();
-
 private:
     void onReadable();
+    void send(const QByteArray &bytes);
 
     int m_master = -1;
     int m_slave = -1; // kept open so the line stays up until the program opens its side
