@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -43,16 +42,3 @@ QButtonGroup *slotGroup(QGroupBox *box)
 }
 
 } // namespace DialogSupport
-
-TypingLimit::TypingLimit(int limit, QLineEdit *field)
-    : QValidator(field)
-    , m_limit(limit)
-    , m_field(field)
-{
-}
-
-QValidator::State TypingLimit::validate(QString &input, int &) const
-{
-    // m_field still holds the text before the edit.
-    return input.size() <= m_limit || input.size() < m_field->text().size() ? Acceptable : Invalid;
-}

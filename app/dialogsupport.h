@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QValidator>
-
 class QButtonGroup;
 class QPushButton;
 class QDialog;
 class QGroupBox;
-class QLineEdit;
 
-// What the entry dialogs share: their window, their slot selector and their typing limit.
+// What the entry dialogs share: their window and their slot selector.
 namespace DialogSupport {
 
 // Sizeable window with system menu, minimise and maximise buttons, 8 pt font, centred on screen.
@@ -21,16 +18,3 @@ void prepareButtons(QDialog *dialog, QPushButton *confirm, QPushButton *cancel);
 QButtonGroup *slotGroup(QGroupBox *box);
 
 } // namespace DialogSupport
-
-// Limits what the user can type to `limit` characters. Text the program puts in the field is
-// shown whole, however long, and the user may still shorten it.
-class TypingLimit : public QValidator
-{
-public:
-    TypingLimit(int limit, QLineEdit *field);
-    State validate(QString &input, int &pos) const override;
-
-private:
-    int m_limit;
-    QLineEdit *m_field;
-};

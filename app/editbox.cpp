@@ -2,6 +2,7 @@
 #include "ui_editbox.h"
 
 #include "dialogsupport.h"
+#include "lineinput.h"
 
 TEditBox::TEditBox(QWidget *parent)
     : QDialog(parent)
@@ -10,7 +11,7 @@ TEditBox::TEditBox(QWidget *parent)
     ui->setupUi(this);
     DialogSupport::prepareWindow(this);
     DialogSupport::prepareButtons(this, ui->BitBtn1, ui->BitBtn2);
-    ui->Edit1->setValidator(new ::TypingLimit(TypingLimit, ui->Edit1));
+    m_input = new LineInput(ui->Edit1, TypingLimit);
 }
 
 TEditBox::~TEditBox() = default;
@@ -23,3 +24,5 @@ void TEditBox::setCaptions(const QString &title, const QString &confirm, const Q
 }
 
 QLineEdit *TEditBox::identityField() const { return ui->Edit1; }
+
+void TEditBox::load(const QString &identity) { m_input->load(identity); }

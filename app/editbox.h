@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class LineInput;
 class QLineEdit;
 
 namespace Ui {
@@ -23,7 +24,10 @@ public:
 
     void setCaptions(const QString &title, const QString &confirm, const QString &cancel);
     QLineEdit *identityField() const;
+    // Shows the stored identity, whole.
+    void load(const QString &identity);
 
 private:
     std::unique_ptr<Ui::TEditBox> ui;
+    LineInput *m_input;
 };

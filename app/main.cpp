@@ -1,16 +1,31 @@
+#include "appinfo.h"
+#include "messagebox.h"
 #include "toolsettings.h"
 #include "zadeze.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("pendrak"));
-    QApplication::setApplicationVersion(QStringLiteral("1.2.0.0"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quarvel GSM Setting Tool"));
+    // Answered before any window system is needed.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s %s\nfile version %s\nproduct version %s\n", AppInfo::ExecutableName, AppInfo::FileVersion,
+                    AppInfo::FileVersion, AppInfo::ProductVersion);
+        return 0;
+    }
 
-    TZADEze window(ToolSettings::load(ToolSettings::defaultPath()));
+    QApplication app(argc, argv);
+    // No display name: the window system would append it to every window caption.
+    QApplication::setApplicationName(QString::fromLatin1(AppInfo::ExecutableName));
+    QApplication::setApplicationVersion(QString::fromLatin1(AppInfo::FileVersion));
+    QApplication::setDesktopFileName(QString::fromUtf16(AppInfo::DesktopId));
+
+    const ToolSettings settings = ToolSettings::load(ToolSettings::defaultPath());
+    TZADEze window(settings);
     window.show();
+    MessageBox::settingsWarning(&window, settings.problems);
     return app.exec();
 }

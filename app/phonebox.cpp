@@ -54,8 +54,27 @@ void TPhoneBox::MaskEdit1Change()
     m_set.phoneNumber(selectedSlot()) = StripSpaces(fieldValue());
 }
 
+// Twenty positions that take a digit or stay blank. A number the program loads may hold other
+// characters (a "+" from a file): those stand as fixed characters of the mask, so that they are
+// shown, read back and sent, while typing still takes digits only.
+QString TPhoneBox::maskFor(const QString &number)
+{
+    QString mask;
+    const QString shown = StripSpaces(number).left(Positions);
+    for (const QChar c : shown) {
+        if (c.isDigit() && c.unicode() < 0x80)
+            mask += u'0';
+        else
+            mask += u'\\' + QString(c);
+    }
+    mask += QString(Positions - shown.size(), u'0');
+    return mask + QStringLiteral(";_");
+}
+
 void TPhoneBox::loadField(int slot)
 {
-    ui->MaskEdit1->setText(m_set.phoneNumber(slot));
+    const QString number = m_set.phoneNumber(slot);
+    ui->MaskEdit1->setInputMask(maskFor(number));
+    ui->MaskEdit1->setText(StripSpaces(number));
     ui->MaskEdit1->setCursorPosition(0);
 }

@@ -20,6 +20,8 @@ class TPhoneBox : public QDialog
     Q_OBJECT
 
 public:
+    static constexpr int Positions = 20;
+
     explicit TPhoneBox(ConfigurationSet &set, QWidget *parent = nullptr);
     ~TPhoneBox() override;
 
@@ -30,6 +32,8 @@ public:
     QLineEdit *numberField() const;
     // The 20 positions, each blank read as a space.
     QString fieldValue() const;
+    // The input mask that shows `number` as the field shows a stored number.
+    static QString maskFor(const QString &number);
 
 public slots:
     void RadioGroup1Click(int slot);

@@ -2,6 +2,7 @@
 #include "ui_smsbox.h"
 
 #include "dialogsupport.h"
+#include "lineinput.h"
 
 #include <QButtonGroup>
 
@@ -13,7 +14,7 @@ TSMSBox::TSMSBox(ConfigurationSet &set, QWidget *parent)
     ui->setupUi(this);
     DialogSupport::prepareWindow(this);
     DialogSupport::prepareButtons(this, ui->BitBtn1, ui->BitBtn2);
-    ui->MaskEdit1->setValidator(new ::TypingLimit(TypingLimit, ui->MaskEdit1));
+    m_input = new LineInput(ui->MaskEdit1, TypingLimit);
     m_slots = DialogSupport::slotGroup(ui->RadioGroup1);
     connect(m_slots, &QButtonGroup::idToggled, this, [this](int channel, bool checked) {
         if (checked)
@@ -44,7 +45,7 @@ QLineEdit *TSMSBox::textField() const { return ui->MaskEdit1; }
 
 void TSMSBox::RadioGroup1Click(int channel)
 {
-    ui->MaskEdit1->setText(m_set.smsText(channel));
+    m_input->load(m_set.smsText(channel));
 }
 
 void TSMSBox::MaskEdit1Change()

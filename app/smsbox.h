@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class LineInput;
 class QButtonGroup;
 class QLineEdit;
 
@@ -37,4 +38,5 @@ private:
     std::unique_ptr<Ui::TSMSBox> ui;
     ConfigurationSet &m_set;
     QButtonGroup *m_slots;
+    LineInput *m_input;
 };

@@ -1,11 +1,14 @@
 #include "zadeze.h"
 #include "ui_zadeze.h"
 
+#include "appinfo.h"
 #include "artwork.h"
 #include "configfile.h"
 #include "cp1252.h"
 #include "editbox.h"
 #include "infobox.h"
+#include "lineinput.h"
+#include "messagebox.h"
 #include "modemtypes.h"
 #include "phonebox.h"
 #include "rxnotifyevent.h"
@@ -18,7 +21,6 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -26,15 +28,6 @@
 using namespace I18n;
 
 namespace {
-
-void reportOpenFailure(const std::string &reason)
-{
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ERROR"), QStringLiteral("CreateFile failed!"),
-                    QMessageBox::Ok);
-    box.setInformativeText(QString::fromLocal8Bit(reason.data(), qsizetype(reason.size())));
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-}
 
 // Typed text in the parameter and modem type lists never stands: leaving the field puts back the
 // text of the entry that is selected (or nothing, when none is).
@@ -76,13 +69,14 @@ TZADEze::TZADEze(const ToolSettings &settings, QWidget *parent)
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(20);
 
-    SerialPort::SetOpenFailureReporter(reportOpenFailure);
     setupPictures();
     connectSignals();
     ui->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_answers = std::make_unique<AnswerDisplay>(ui->Memo1);
+    m_userValue = new LineInput(ui->Edit2);
     ui->ComboBox1->setEditText(QStringLiteral("Select Port"));
     ui->ComboBox4->setEditText(QStringLiteral("Select..."));
+    ui->Label2->setText(QString::fromUtf16(AppInfo::ProductLabel));
     ui->Label2->adjustSize();
 
     if (const QScreen *screen = this->screen())
@@ -199,10 +193,7 @@ void TZADEze::showNoPortMessage()
     if (m_noPortShown)
         return;
     m_noPortShown = true;
-    QMessageBox box(QMessageBox::Information, QStringLiteral("QUARVEL"), messageText(NoPortMessage),
-                    QMessageBox::Ok, this);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    MessageBox::noPort(this, messageText(NoPortMessage));
 }
 
 void TZADEze::ComboBox1DropDown()
@@ -299,8 +290,11 @@ void TZADEze::BitBtn1Click()
     const QString port = entry >= 0 ? ui->ComboBox1->itemText(entry) : QString();
     const bool opened = !SerialPort::OpenPort(QFile::encodeName(port).toStdString()).empty();
     Timer1->start();
-    if (!opened)
+    if (!opened) {
+        const std::string reason = SerialPort::LastOpenError();
+        MessageBox::createFileFailed(this, QString::fromLocal8Bit(reason.data(), qsizetype(reason.size())));
         return;
+    }
 
     const bool lineSet = SerialPort::SetBaudRate(Modem::baudRate(m_baudIndex)) && SerialPort::SetParity(Modem::NoParity)
                          && SerialPort::SetByteSize(Modem::DataBits) && SerialPort::SetStopBits(Modem::OneStopBit);
@@ -348,10 +342,7 @@ void TZADEze::BitBtn2Click()
 void TZADEze::connectionLost()
 {
     BitBtn2Click();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("QUARVEL"), text(languageTable(m_language).connectionLost),
-                    QMessageBox::Ok, this);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    MessageBox::connectionLost(this, text(languageTable(m_language).connectionLost));
 }
 
 void TZADEze::restoreCursor()
@@ -418,7 +409,7 @@ void TZADEze::fillCommandFields(int row, const QString &userValue)
 {
     const Modem::CommandCell &cell = m_table.cell(row, m_modemType);
     ui->Edit1->setText(cell.command);
-    ui->Edit2->setText(userValue);
+    m_userValue->load(userValue);
     ui->Edit3->setText(cell.appendix);
     // The access code and the SMTP password are never shown in the clear.
     using Part = Modem::CommandTable::Part;
@@ -618,9 +609,7 @@ void TZADEze::savedaten(const QString &fileName)
 
 void TZADEze::showFileError(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, this);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    MessageBox::fileError(this, message);
 }
 
 // --- entry dialogs -----------------------------------------------------------------------------
@@ -647,10 +636,7 @@ void TZADEze::BitBtn12Click()
                           messageText(SendCaption), messageText(CancelCaption));
     if (PhoneBox->exec() != QDialog::Accepted)
         return;
-    QMessageBox confirm(QMessageBox::Question, QStringLiteral("QUARVEL"), messageText(ReallyDeleteMessage),
-                        QMessageBox::Yes | QMessageBox::No);
-    confirm.setWindowModality(Qt::ApplicationModal);
-    if (confirm.exec() != QMessageBox::Yes)
+    if (!MessageBox::confirmDelete(nullptr, messageText(ReallyDeleteMessage)))
         return;
     const int slot = PhoneBox->selectedSlot();
     const int row = Modem::FirstDeletePhoneRow + slot - 1;
@@ -661,7 +647,7 @@ void TZADEze::BitBtn12Click()
 void TZADEze::BitBtn13Click()
 {
     EditBox->setCaptions(messageText(InputCaption), messageText(SendCaption), messageText(CancelCaption));
-    EditBox->identityField()->setText(m_set.identity);
+    EditBox->load(m_set.identity);
     if (EditBox->exec() != QDialog::Accepted)
         return;
     const QString identity = EditBox->identityField()->text();

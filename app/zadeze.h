@@ -17,6 +17,7 @@
 #include <memory>
 
 class GlyphButton;
+class LineInput;
 class TEditBox;
 class TInfoBox;
 class TPhoneBox;
@@ -119,6 +120,7 @@ private:
     qint32 StepCounter = 0;
     bool m_waitCursor = false;
     std::unique_ptr<AnswerDisplay> m_answers;
+    LineInput *m_userValue = nullptr;
     TInfoBox *InfoBox = nullptr;
     TEditBox *EditBox = nullptr;
     TPhoneBox *PhoneBox = nullptr;

@@ -3,15 +3,25 @@
 #include "commandtable.h"
 
 #include <QString>
+#include <QStringList>
 
 // The tool's own settings, kept in the user's INI file: the four command defaults that differ from
 // site to site and the texts of the info window. Missing keys are written with the shipped values
 // so that a technician finds them to edit. The file holds a password and is kept owner-only.
+//
+// Every value is read as the line holds it (a comma is part of the value) and checked before it
+// is used: the access code is four digits, the SMTP password six, and no other value holds a
+// control character or a double quote, since each ends up inside a command to the modem or on
+// the screen. A value that breaks its rule is replaced by its shipped value and named in
+// `problems`.
 struct ToolSettings {
     Modem::CommandDefaults commands;
     QString makerName = QStringLiteral("QUARVEL");
     QString webAddress = QStringLiteral("https://www.example.com");
     QString authorLine = QStringLiteral("Pendrak team, engineers");
+
+    // One line per value that was not used: key, file and rule.
+    QStringList problems;
 
     static QString defaultPath();
     static ToolSettings load(const QString &path);

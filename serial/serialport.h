@@ -8,15 +8,15 @@
 // time, and all calls come from the user-interface thread.
 namespace SerialPort {
 
-// Receives the reason text when OpenPort fails to open a device; the user interface shows it.
-using OpenFailureReporter = void (*)(const std::string &reason);
-void SetOpenFailureReporter(OpenFailureReporter reporter);
-
 // Opens the named port exclusively, raw, non-blocking. Returns the name of the open port (the one
-// already open, whatever was asked for, when a port is open), or an empty string on failure, after
-// the failure was reported.
+// already open, whatever was asked for, when a port is open), or an empty string on failure;
+// LastOpenError() then says why.
 std::string OpenPort(const std::string &name);
-// True if the port can be opened now: it exists and no one, this tool included, holds it.
+// Why the last OpenPort failed, for the user: the port and the system's reason, or the program
+// that holds the port.
+std::string LastOpenError();
+// True if the port can be opened now: it exists and no one, this tool included, holds it (a lock,
+// exclusive mode, or another process that has it open).
 bool PortExists(const std::string &name);
 void ClosePort();
 bool IsOpen();

@@ -1,7 +1,11 @@
-// Linux backend of the serial port module: termios on a device opened non-blocking.
+// Linux backend of the serial port module: termios on a device opened non-blocking, the device
+// list from sysfs, the holders of a device from /proc.
+#include "backend.h"
 #include "serialport.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +26,7 @@ int g_fd = -1;
 std::string g_openName;
 termios g_savedSettings{};
 bool g_failed = false; // a read or write found the device gone
-OpenFailureReporter g_reporter = nullptr;
+std::string g_lastOpenError;
 
 constexpr int kPollTimeoutMs = 10;
 constexpr int kWriteTimeoutMs = 2000;
@@ -64,10 +68,15 @@ std::string reasonText(int error)
     }
 }
 
-void reportOpenFailure(const std::string &name, int error)
+void setOpenFailure(const std::string &name, const std::string &reason)
 {
-    if (g_reporter)
-        g_reporter(name.empty() ? std::string("No port selected.") : name + ": " + reasonText(error));
+    g_lastOpenError = name.empty() ? std::string("No port selected.") : name + ": " + reason;
+}
+
+std::string describeHolder(const Backend::Holder &holder)
+{
+    return "The port is busy: in use by " + (holder.program.empty() ? std::string("another program") : holder.program)
+           + ", process " + std::to_string(holder.pid) + ".";
 }
 
 bool isDeviceGone(int error)
@@ -123,19 +132,58 @@ bool pathExists(const std::string &path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::string linkTarget(const std::string &path)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+}
+
+// The index of the pseudo-terminal whose master the descriptor is, or -1.
+int ptyIndexOfMaster(const std::string &pidDir, const char *fd)
+{
+    std::ifstream in(pidDir + "/fdinfo/" + fd);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("tty-index:", 0) == 0)
+            return std::atoi(line.c_str() + 10);
+    }
+    return -1;
+}
+
+// The pseudo-terminal index of a /dev/pts/N path, or -1.
+int ptsIndex(const std::string &path)
+{
+    static const std::string prefix = "/dev/pts/";
+    if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size())
+        return -1;
+    for (std::size_t i = prefix.size(); i < path.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(path[i])))
+            return -1;
+    }
+    return std::atoi(path.c_str() + prefix.size());
+}
+
+} // namespace
+
+namespace Backend {
+
+std::string defaultSystemRoot() { return "/sys"; }
+
 // Serial devices the kernel knows: tty class entries backed by a device. Serial-core ports report
 // their UART type; type 0 is a legacy port slot without hardware behind it.
-std::vector<std::string> scanSystemPorts()
+std::vector<std::string> systemDevices(const std::string &systemRoot)
 {
     std::vector<std::string> found;
-    DIR *dir = ::opendir("/sys/class/tty");
+    const std::string classDir = systemRoot + "/class/tty";
+    DIR *dir = ::opendir(classDir.c_str());
     if (!dir)
         return found;
     while (const dirent *entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        const std::string sys = "/sys/class/tty/" + name;
+        const std::string sys = classDir + "/" + name;
         if (!pathExists(sys + "/device"))
             continue;
         if (pathExists(sys + "/type") && std::atoi(readFirstLine(sys + "/type").c_str()) == 0)
@@ -143,43 +191,97 @@ std::vector<std::string> scanSystemPorts()
         found.push_back("/dev/" + name);
     }
     ::closedir(dir);
-    std::sort(found.begin(), found.end(), NaturalLess);
     return found;
 }
 
-std::vector<std::string> extraPorts()
+// Looks through every process's open descriptors, as fuser does. Processes of other users stay
+// hidden to an ordinary user; for those the device's lock and exclusive mode remain the guard.
+std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths)
 {
-    std::vector<std::string> paths;
-    const char *env = std::getenv("PENDRAK_EXTRA_PORTS");
-    if (!env)
-        return paths;
-    std::string list = env;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t end = std::min(list.find(':', start), list.size());
-        if (end > start)
-            paths.push_back(list.substr(start, end - start));
-        start = end + 1;
+    std::vector<std::optional<Holder>> result(paths.size());
+    if (paths.empty())
+        return result;
+    std::vector<std::string> devices(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        char resolved[PATH_MAX];
+        devices[i] = ::realpath(paths[i].c_str(), resolved) ? std::string(resolved) : paths[i];
     }
-    return paths;
+
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return result;
+    const long self = long(::getpid());
+    while (const dirent *entry = ::readdir(proc)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (*end != '\0' || pid <= 0 || pid == self)
+            continue;
+        const std::string pidDir = std::string("/proc/") + entry->d_name;
+        DIR *fds = ::opendir((pidDir + "/fd").c_str());
+        if (!fds)
+            continue;
+        std::vector<std::size_t> opened; // indexes of the devices this process has open
+        std::vector<int> masters;        // pseudo-terminals whose master it holds
+        while (const dirent *fd = ::readdir(fds)) {
+            if (fd->d_name[0] == '.')
+                continue;
+            const std::string target = linkTarget(pidDir + "/fd/" + fd->d_name);
+            if (target.rfind("/dev/", 0) != 0)
+                continue;
+            if (target == "/dev/ptmx" || target == "/dev/pts/ptmx") {
+                masters.push_back(ptyIndexOfMaster(pidDir, fd->d_name));
+                continue;
+            }
+            for (std::size_t i = 0; i < devices.size(); ++i) {
+                if (devices[i] == target)
+                    opened.push_back(i);
+            }
+        }
+        ::closedir(fds);
+        for (const std::size_t i : opened) {
+            const bool deviceSide = std::find(masters.begin(), masters.end(), ptsIndex(devices[i])) != masters.end();
+            if (!deviceSide && !result[i])
+                result[i] = Holder{pid, readFirstLine(pidDir + "/comm")};
+        }
+    }
+    ::closedir(proc);
+    return result;
 }
 
-} // namespace
+bool probe(const std::string &path)
+{
+    int error = 0;
+    const int fd = openExclusive(path, error);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
-void SetOpenFailureReporter(OpenFailureReporter reporter) { g_reporter = reporter; }
+} // namespace Backend
 
 std::string OpenPort(const std::string &name)
 {
     if (g_fd >= 0)
         return g_openName;
+    g_lastOpenError.clear();
+    if (name.empty()) {
+        setOpenFailure(name, {});
+        return {};
+    }
+    if (const std::optional<Backend::Holder> holder = Backend::holders({name}).front()) {
+        setOpenFailure(name, describeHolder(*holder));
+        return {};
+    }
     int error = 0;
-    const int fd = name.empty() ? (error = ENOENT, -1) : openExclusive(name, error);
+    const int fd = openExclusive(name, error);
     if (fd < 0) {
-        reportOpenFailure(name, error);
+        setOpenFailure(name, reasonText(error));
         return {};
     }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
+        setOpenFailure(name, reasonText(errno));
         ::close(fd);
         return {};
     }
@@ -194,6 +296,7 @@ std::string OpenPort(const std::string &name)
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        setOpenFailure(name, reasonText(errno));
         ::close(fd);
         return {};
     }
@@ -203,14 +306,11 @@ std::string OpenPort(const std::string &name)
     return g_openName;
 }
 
+std::string LastOpenError() { return g_lastOpenError; }
+
 bool PortExists(const std::string &name)
 {
-    int error = 0;
-    const int fd = openExclusive(name, error);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return !Backend::holders({name}).front() && Backend::probe(name);
 }
 
 void ClosePort()
@@ -345,24 +445,6 @@ PollResult PollReceive()
         g_failed = true;
     result.lost = g_failed;
     return result;
-}
-
-std::vector<std::string> ListPorts()
-{
-    std::vector<std::string> candidates;
-    const char *scan = std::getenv("PENDRAK_SCAN_PORTS");
-    if (!scan || std::string(scan) != "0")
-        candidates = scanSystemPorts();
-    for (const std::string &path : extraPorts()) {
-        if (std::find(candidates.begin(), candidates.end(), path) == candidates.end())
-            candidates.push_back(path);
-    }
-    std::vector<std::string> ports;
-    for (const std::string &path : candidates) {
-        if (PortExists(path))
-            ports.push_back(path);
-    }
-    return ports;
 }
 
 } // namespace SerialPort

@@ -10,9 +10,6 @@
 
 namespace {
 
-std::string g_lastFailure;
-void recordFailure(const std::string &reason) { g_lastFailure = reason; }
-
 // Polls until `count` bytes are reported waiting (the pty hands bytes over asynchronously).
 SerialPort::PollResult pollUntil(int count)
 {
@@ -76,7 +73,6 @@ class TestSerialPort : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SerialPort::SetOpenFailureReporter(recordFailure); }
     void cleanup() { SerialPort::ClosePort(); }
 
     void everyBytePassesBothWaysUnchanged()
@@ -152,18 +148,17 @@ private slots:
         const OtherProgram other(modem.path());
         QVERIFY(other.holds());
         QVERIFY(!SerialPort::PortExists(modem.path()));
-        g_lastFailure.clear();
         QVERIFY(SerialPort::OpenPort(modem.path()).empty());
-        QVERIFY2(g_lastFailure.find("busy") != std::string::npos, g_lastFailure.c_str());
+        QVERIFY2(SerialPort::LastOpenError().find("busy") != std::string::npos, SerialPort::LastOpenError().c_str());
     }
 
     void failureToOpenIsReportedWithItsReason()
     {
-        g_lastFailure.clear();
         QVERIFY(SerialPort::OpenPort("/dev/pendrak-no-such-port").empty());
         QVERIFY(!SerialPort::IsOpen());
-        QVERIFY(g_lastFailure.find("/dev/pendrak-no-such-port") != std::string::npos);
-        QVERIFY(g_lastFailure.find("does not exist") != std::string::npos);
+        const std::string reason = SerialPort::LastOpenError();
+        QVERIFY(reason.find("/dev/pendrak-no-such-port") != std::string::npos);
+        QVERIFY(reason.find("does not exist") != std::string::npos);
     }
 
     void lineParameters_data()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+class QLineEdit;
+
+// What typed or pasted text may bring into a single-line field: each run of CR/LF and each TAB
+// becomes one space, every other control character (0x00-0x1F, 0x7F) is dropped.
+QString singleLine(const QString &text);
+
+// Keeps a single-line field single-line and within its typing limit, whichever way the user
+// changes it (keys, paste, drag and drop, undo). Only what the user inserts is cleaned; text that
+// the program loads with load() stands as it is, however long. With a limit, an insertion keeps
+// its start up to the limit, and a field holding a longer text never grows by typing.
+class LineInput : public QValidator
+{
+public:
+    static constexpr int NoLimit = 0;
+
+    LineInput(QLineEdit *field, int limit = NoLimit);
+
+    // Puts the program's text into the field, unchanged.
+    void load(const QString &text);
+
+    State validate(QString &input, int &pos) const override;
+
+private:
+    QLineEdit *m_field;
+    int m_limit;
+    QString m_shown; // the field's text before the change under validation
+};

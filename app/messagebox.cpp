@@ -1,0 +1,72 @@
+#include "messagebox.h"
+
+#include "appinfo.h"
+
+#include <optional>
+
+namespace MessageBox {
+namespace {
+
+std::optional<Button> g_nextAnswer;
+QList<Record> g_records;
+
+Button show(QWidget *parent, const Record &record, QMessageBox::StandardButtons buttons)
+{
+    g_records.append(record);
+    if (g_nextAnswer) {
+        const Button answer = *g_nextAnswer;
+        g_nextAnswer.reset();
+        return answer;
+    }
+    QMessageBox box(record.icon, record.title, record.text, buttons, parent);
+    box.setInformativeText(record.informativeText);
+    box.setWindowModality(Qt::ApplicationModal);
+    return Button(box.exec());
+}
+
+const QString kMaker = QStringLiteral("QUARVEL");
+
+} // namespace
+
+void setNextAnswer(Button answer) { g_nextAnswer = answer; }
+
+QList<Record> takeRecords() { return std::exchange(g_records, {}); }
+
+void noPort(QWidget *parent, const QString &text)
+{
+    show(parent, {QMessageBox::Information, kMaker, text, {}}, QMessageBox::Ok);
+}
+
+void createFileFailed(QWidget *parent, const QString &reason)
+{
+    show(parent, {QMessageBox::NoIcon, QStringLiteral("ERROR"), QStringLiteral("CreateFile failed!"), reason},
+         QMessageBox::Ok);
+}
+
+void connectionLost(QWidget *parent, const QString &text)
+{
+    show(parent, {QMessageBox::Warning, kMaker, text, {}}, QMessageBox::Ok);
+}
+
+void fileError(QWidget *parent, const QString &message)
+{
+    show(parent, {QMessageBox::Critical, QString::fromUtf16(AppInfo::Title), message, {}}, QMessageBox::Ok);
+}
+
+bool confirmDelete(QWidget *parent, const QString &text)
+{
+    return show(parent, {QMessageBox::Question, kMaker, text, {}}, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void settingsWarning(QWidget *parent, const QStringList &problems)
+{
+    if (problems.isEmpty())
+        return;
+    show(parent,
+         {QMessageBox::Warning, QString::fromUtf16(AppInfo::Title),
+          QStringLiteral("Some settings are not valid; their shipped values are used."), problems.join(u'\n')},
+         QMessageBox::Ok);
+}
+
+} // namespace MessageBox

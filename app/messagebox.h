@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The tool's message boxes, in one place. Each is application-modal and keeps the caption, icon
+// and buttons the tool has always shown.
+//
+// Tests give the answer of the next box in advance (setNextAnswer); that box is then not shown
+// but still recorded, so that a test reads what it would have said and never waits for a window.
+namespace MessageBox {
+
+using Button = QMessageBox::StandardButton;
+
+struct Record {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QString informativeText;
+};
+
+void setNextAnswer(Button answer);
+// The boxes shown or answered since the last call, oldest first.
+QList<Record> takeRecords();
+
+// No serial port found; `text` is the no-port message in the current language.
+void noPort(QWidget *parent, const QString &text);
+// A port could not be opened; `reason` says why (empty when nothing was selected).
+void createFileFailed(QWidget *parent, const QString &reason);
+// The line to the modem was lost; `text` in the current language.
+void connectionLost(QWidget *parent, const QString &text);
+// A configuration file could not be read or written.
+void fileError(QWidget *parent, const QString &message);
+// True if the user answers Yes to the delete question `text`.
+bool confirmDelete(QWidget *parent, const QString &text);
+// Values of the settings file that were replaced by their defaults, one line each.
+void settingsWarning(QWidget *parent, const QStringList &problems);
+
+} // namespace MessageBox

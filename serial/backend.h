@@ -1,0 +1,31 @@
+#pragma once
+
+// What each platform's backend provides to the portable part of the serial module. Private to
+// serial/ (and its tests).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace SerialPort::Backend {
+
+// Where the platform describes its devices (the sysfs mount on Linux); a test passes a tree of
+// its own.
+std::string defaultSystemRoot();
+
+// The serial devices the system has hardware for, as paths to open, in no particular order.
+std::vector<std::string> systemDevices(const std::string &systemRoot);
+
+struct Holder {
+    long pid = 0;
+    std::string program;
+};
+
+// For each path, another process that has the device open, where the system shows one. The
+// process that drives a pseudo-terminal's master is the device itself, not a holder.
+std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths);
+
+// True if the device can be opened now and nobody holds its lock.
+bool probe(const std::string &path);
+
+} // namespace SerialPort::Backend

@@ -1,0 +1,94 @@
+// The port list, the same on every platform: the system's devices in natural order, then the
+// extra ports named in the environment, each once, without those another program holds.
+#include "backend.h"
+#include "serialport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+
+namespace SerialPort {
+namespace {
+
+bool systemScanWanted()
+{
+    const char *scan = std::getenv("PENDRAK_SCAN_PORTS");
+    return !scan || std::string_view(scan) != "0";
+}
+
+std::vector<std::string> extraPorts()
+{
+    std::vector<std::string> paths;
+    const char *env = std::getenv("PENDRAK_EXTRA_PORTS");
+    if (!env)
+        return paths;
+    const std::string_view list = env;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        if (end > start)
+            paths.emplace_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return paths;
+}
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+} // namespace
+
+std::vector<std::string> ListPorts()
+{
+    std::vector<std::string> candidates;
+    if (systemScanWanted()) {
+        candidates = Backend::systemDevices(Backend::defaultSystemRoot());
+        std::sort(candidates.begin(), candidates.end(), NaturalLess);
+    }
+    for (std::string &path : extraPorts()) {
+        if (std::find(candidates.begin(), candidates.end(), path) == candidates.end())
+            candidates.push_back(std::move(path));
+    }
+    const std::vector<std::optional<Backend::Holder>> held = Backend::holders(candidates);
+    std::vector<std::string> ports;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!held[i] && Backend::probe(candidates[i]))
+            ports.push_back(candidates[i]);
+    }
+    return ports;
+}
+
+bool NaturalLess(const std::string &a, const std::string &b)
+{
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            std::size_t ie = i, je = j;
+            while (ie < a.size() && isDigit(a[ie]))
+                ++ie;
+            while (je < b.size() && isDigit(b[je]))
+                ++je;
+            // Compare by value: strip leading zeros, then the longer run is larger.
+            std::size_t is = i, js = j;
+            while (is + 1 < ie && a[is] == '0')
+                ++is;
+            while (js + 1 < je && b[js] == '0')
+                ++js;
+            const std::string_view na(a.data() + is, ie - is), nb(b.data() + js, je - js);
+            if (na.size() != nb.size())
+                return na.size() < nb.size();
+            if (na != nb)
+                return na < nb;
+            i = ie;
+            j = je;
+        } else {
+            if (a[i] != b[j])
+                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+} // namespace SerialPort
