@@ -3,12 +3,15 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: all deps build run test slow-test sim clean
+.PHONY: all deps test-deps build run test slow-test sim clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
+
+test-deps:
+	@scripts/install-deps.sh test
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -19,11 +22,11 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	$(BUILD)/app/pendrak
 
-test: build
+test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE slow
 
 # Runs that take real time (a whole Autoset under the real timers).
-slow-test: build
+slow-test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -L slow
 
 # A simulated modem on a pseudo-terminal; start the tool with PENDRAK_EXTRA_PORTS set to the path it prints.

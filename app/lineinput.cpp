@@ -64,3 +64,20 @@ QValidator::State LineInput::validate(QString &input, int &pos) const
     pos = int(head + inserted.size());
     return Acceptable;
 }
+
+MaskedLineInput::MaskedLineInput(QLineEdit *field)
+    : QValidator(field)
+{
+    field->setValidator(this);
+}
+
+QValidator::State MaskedLineInput::validate(QString &input, int &pos) const
+{
+    // The mask skips the spaces that line breaks and tabs become.
+    const QString clean = singleLine(input);
+    if (clean != input) {
+        pos = int(std::min<qsizetype>(pos, clean.size()));
+        input = clean;
+    }
+    return Acceptable;
+}

@@ -30,3 +30,13 @@ private:
     int m_limit;
     QString m_shown; // the field's text before the change under validation
 };
+
+// Keeps control characters out of a field with an input mask, which would otherwise store a
+// pasted NUL or TAB in a position of its own. Which characters fit where is the mask's matter.
+class MaskedLineInput : public QValidator
+{
+public:
+    explicit MaskedLineInput(QLineEdit *field);
+
+    State validate(QString &input, int &pos) const override;
+};

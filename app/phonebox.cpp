@@ -2,6 +2,7 @@
 #include "ui_phonebox.h"
 
 #include "dialogsupport.h"
+#include "lineinput.h"
 
 #include <QButtonGroup>
 
@@ -13,6 +14,7 @@ TPhoneBox::TPhoneBox(ConfigurationSet &set, QWidget *parent)
     ui->setupUi(this);
     DialogSupport::prepareWindow(this);
     DialogSupport::prepareButtons(this, ui->BitBtn1, ui->BitBtn2);
+    new MaskedLineInput(ui->MaskEdit1);
     m_slots = DialogSupport::slotGroup(ui->RadioGroup1);
     connect(m_slots, &QButtonGroup::idToggled, this, [this](int slot, bool checked) {
         if (checked)

@@ -1,11 +1,15 @@
 #include "configfile.h"
 
 #include "cp1252.h"
+#include "filesystem.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace ConfigFile {
 namespace {
@@ -14,9 +18,37 @@ constexpr char kCtrlZ = 26;
 constexpr int kFirstValueLine = 1; // 0-based: line 2 of the file
 constexpr int kValueLines = 9;     // lines 2 to 10
 
-QString describe(const QFileDevice &file, const QString &path)
+QString describe(const QString &path, const QString &reason)
 {
-    return QStringLiteral("\"%1\": %2").arg(path, file.errorString());
+    return QStringLiteral("\"%1\": %2").arg(path, reason);
+}
+
+bool fail(QString *error, const QString &path, const QString &reason)
+{
+    if (error)
+        *error = describe(path, reason);
+    return false;
+}
+
+// Writes all of `bytes` and puts them on the disk; the reason of a failure otherwise.
+QString writeDurably(QFile &file, const QByteArray &bytes)
+{
+    // The system's reason is taken at once: Qt's text for a failed flush says nothing.
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return errno != 0 ? qt_error_string(errno) : file.errorString();
+    if (!FileSystem::syncToDisk(file))
+        return qt_error_string(errno);
+    file.close();
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
+
+// Removes a temporary file whatever is left in its buffer (QFile::remove() would keep a file whose
+// last flush fails).
+void discard(QFile &file)
+{
+    file.close();
+    QFile::remove(file.fileName());
 }
 
 } // namespace
@@ -37,17 +69,20 @@ QByteArray serialize(const ConfigurationSet &set)
     return bytes;
 }
 
-std::optional<ConfigurationSet> read(QIODevice &device)
+std::optional<ConfigurationSet> read(QIODevice &device, QString *error)
 {
     std::array<QByteArray, kValueLines> values;
     int line = 0;
     bool afterCr = false;
     bool ended = false;
-    char buffer[64 * 1024];
+    char buffer[16 * 1024];
     while (!ended) {
         const qint64 n = device.read(buffer, sizeof buffer);
-        if (n < 0)
+        if (n < 0) {
+            if (error)
+                *error = device.errorString();
             return std::nullopt;
+        }
         if (n == 0)
             break;
         for (qint64 i = 0; i < n; ++i) {
@@ -56,23 +91,28 @@ std::optional<ConfigurationSet> read(QIODevice &device)
                 ended = true;
                 break;
             }
-            if (c == '\r') {
-                ++line;
-                afterCr = true;
-                continue;
-            }
-            if (c == '\n' && afterCr) {
+            if (c == '\n' && afterCr) { // the LF of a CR LF
                 afterCr = false;
                 continue;
             }
-            afterCr = false;
+            afterCr = c == '\r';
+            if (c == '\r' || c == '\n') {
+                ++line;
+                continue;
+            }
             const int index = line - kFirstValueLine;
             if (index >= kValueLines) {
                 ended = true; // line 11 and beyond are not read
                 break;
             }
-            if (index >= 0)
-                values[index].append(c);
+            if (index < 0)
+                continue;
+            if (values[index].size() >= MaxValueLength) {
+                if (error)
+                    *error = QStringLiteral("line %1 is longer than %2 bytes").arg(line + 1).arg(MaxValueLength);
+                return std::nullopt;
+            }
+            values[index].append(c);
         }
     }
 
@@ -86,42 +126,66 @@ std::optional<ConfigurationSet> read(QIODevice &device)
     return set;
 }
 
+QString temporaryPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".pendrak-tmp"));
+}
+
 bool save(const QString &path, const ConfigurationSet &set, QString *error)
 {
-    QSaveFile file(path);
+    // A link is followed, so that the file it points to is what changes.
+    QFileInfo info(path);
+    const bool exists = info.exists();
+    const QString target = exists ? info.canonicalFilePath() : path;
+    if (exists && !info.isFile())
+        return fail(error, path, QStringLiteral("not a regular file; nothing was written"));
     const QByteArray bytes = serialize(set);
-    QString reason;
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-    } else if (file.write(bytes) != bytes.size() || !file.flush()) {
-        // Flushed here because QSaveFile::commit() does not see a failure of its own final flush
-        // (a full disk) and would put the truncated file in place. Its error text for a failed flush
-        // is empty; the system's is not.
-        const int failure = errno;
-        reason = qt_error_string(failure);
-        file.cancelWriting();
-        file.commit();
-    } else if (!file.commit()) {
-        reason = file.errorString();
-    }
-    if (reason.isEmpty())
+
+    const QString temporary = temporaryPath(target);
+    QFile::remove(temporary); // left by a save that was cut off
+    QFile file(temporary);
+    const QFileDevice::Permissions mode =
+        exists ? info.permissions() : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode)) {
+        if (const QString reason = writeDurably(file, bytes); !reason.isEmpty()) {
+            discard(file);
+            return fail(error, path, reason);
+        }
+        std::error_code renamed;
+        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(),
+                                renamed);
+        if (renamed) {
+            discard(file);
+            return fail(error, path, QString::fromLocal8Bit(renamed.message()));
+        }
         return true;
-    if (error)
-        *error = QStringLiteral("\"%1\": %2").arg(path, reason);
-    return false;
+    }
+
+    // The folder takes no new file (read-only, or the name is taken): write the file in place.
+    const QString folderReason = file.errorString();
+    if (!exists)
+        return fail(error, path, folderReason);
+    QFile inPlace(target);
+    if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(error, path, inPlace.errorString());
+    if (const QString reason = writeDurably(inPlace, bytes); !reason.isEmpty())
+        return fail(error, path, reason);
+    return true;
 }
 
 std::optional<ConfigurationSet> load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = describe(file, path);
+    QFile file;
+    QString reason;
+    if (!FileSystem::openRegularFile(file, path, MaxFileSize, &reason)) {
+        fail(error, path, reason);
         return std::nullopt;
     }
-    std::optional<ConfigurationSet> set = read(file);
-    if (!set && error)
-        *error = describe(file, path);
+    std::optional<ConfigurationSet> set = read(file, &reason);
+    if (!set)
+        fail(error, path, reason);
     return set;
 }
 

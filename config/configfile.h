@@ -9,19 +9,29 @@
 #include <optional>
 
 // The .gsm file: eleven Windows-1252 lines ended by CR LF - a header, the five phone numbers, the
-// three SMS texts, the identity and an end line. Reading follows the rules of the files the tool
-// has always written and read: a line ends at CR (a following LF belongs to that line end, a lone
-// LF does not end a line), Ctrl-Z or the end of the file ends the data, missing lines read empty,
-// line 1 is skipped unchecked and line 11 is not read.
+// three SMS texts, the identity and an end line. When reading, a line ends at CR LF, at CR or at a
+// lone LF (files edited on any system read alike), Ctrl-Z or the end of the file ends the data,
+// missing lines read empty, line 1 is skipped unchecked and line 11 is not read.
 namespace ConfigFile {
 
-QByteArray serialize(const ConfigurationSet &set);
-// Reads the whole device; nothing of line 1 or of lines after 10 is kept in memory.
-std::optional<ConfigurationSet> read(QIODevice &device);
+// A configuration file is eleven short lines; anything far larger is not one.
+constexpr qint64 MaxFileSize = 64 * 1024;
+constexpr qsizetype MaxValueLength = 1024;
 
-// Atomic: a failed save leaves an existing file as it was. On failure `error` says why.
+QByteArray serialize(const ConfigurationSet &set);
+// Reads the whole device; nothing of line 1 or of lines after 10 is kept in memory. Refuses a
+// value longer than MaxValueLength bytes, saying so in `error`.
+std::optional<ConfigurationSet> read(QIODevice &device, QString *error = nullptr);
+
+// Atomic where the folder allows it: the new file is written beside the old one under a name of
+// the tool's own and then takes its place, so a failed save leaves the old file as it was. Where
+// the folder takes no new file but the file itself is writable, the file is written in place.
+// Refuses to replace anything but a regular file. On failure `error` says why.
 bool save(const QString &path, const ConfigurationSet &set, QString *error);
-// All or nothing: returns a set only if the whole file was read.
+// The name under which `path` is written before it takes the place of the old file.
+QString temporaryPath(const QString &path);
+// All or nothing: returns a set only if the whole file was read. Only regular files of at most
+// MaxFileSize bytes are read.
 std::optional<ConfigurationSet> load(const QString &path, QString *error);
 
 } // namespace ConfigFile

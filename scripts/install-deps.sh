@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those missing.
+# Installs the Debian packages the build needs, only those missing. With "test", also what the
+# tests need: a virtual X server, so that window captions are read as the window system shows them.
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+if [ "${1:-}" = test ]; then
+  packages+=(xvfb xauth x11-utils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -138,6 +138,74 @@ private slots:
         QCOMPARE(second.webAddress, QStringLiteral("https://maker.test"));
         QCOMPARE(second.commands.smtpHost, QStringLiteral("smtp.example.com"));
     }
+
+    // Each value is checked before it is used; a broken one gives way to the shipped value and is
+    // named once. A value is read as the line holds it, commas included.
+    void toolSettingsAreChecked_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("used");
+        QTest::addColumn<QString>("rule"); // empty: the value is used
+
+        const QString access = u"commands/smsAccessCode"_qs, password = u"commands/smtpPassword"_qs,
+                      host = u"commands/smtpHost"_qs, author = u"info/authorLine"_qs;
+        QTest::newRow("access code of four digits") << access << QByteArray("1234") << u"1234"_qs << QString();
+        QTest::newRow("access code with a quote and a second command")
+            << access << QByteArray("81\"70\nATZ") << u"8170"_qs << u"must be four digits"_qs;
+        QTest::newRow("access code of three digits") << access << QByteArray("817") << u"8170"_qs << u"must be four digits"_qs;
+        QTest::newRow("access code with a letter") << access << QByteArray("81a0") << u"8170"_qs << u"must be four digits"_qs;
+        QTest::newRow("password of six digits") << password << QByteArray("123456") << u"123456"_qs << QString();
+        QTest::newRow("password of seven digits") << password << QByteArray("1234567") << u"908172"_qs
+                                                  << u"must be six digits"_qs;
+        QTest::newRow("host with a quote") << host << QByteArray("smtp.\"x\".com") << u"smtp.example.com"_qs
+                                           << u"may not contain control characters or double quotes"_qs;
+        QTest::newRow("host with a control character") << host << QByteArray("smtp\x01.com") << u"smtp.example.com"_qs
+                                                       << u"may not contain control characters or double quotes"_qs;
+        QTest::newRow("host with a comma, read whole") << host << QByteArray("a.example.com, b") << u"a.example.com, b"_qs
+                                                       << QString();
+        QTest::newRow("author line with commas and accents") << author << QByteArray("M\xC3\xBCller, Ing., Bonn")
+                                                             << u"Müller, Ing., Bonn"_qs << QString();
+        QTest::newRow("a value quoted by an earlier version") << author << QByteArray("\"Pendrak team, engineers\"")
+                                                             << u"Pendrak team, engineers"_qs << QString();
+    }
+
+    void toolSettingsAreChecked()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, used);
+        QFETCH(QString, rule);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"pendrak.ini"_qs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QStringList parts = key.split(u'/');
+        file.write("[" + parts[0].toUtf8() + "]\n" + parts[1].toUtf8() + "=" + line + "\n");
+        file.close();
+
+        const auto valueOf = [&key](const ToolSettings &s) {
+            const QHash<QString, QString> values = {{u"commands/smsAccessCode"_qs, s.commands.smsAccessCode},
+                                                    {u"commands/smtpPassword"_qs, s.commands.smtpPassword},
+                                                    {u"commands/smtpHost"_qs, s.commands.smtpHost},
+                                                    {u"info/authorLine"_qs, s.authorLine}};
+            return values.value(key);
+        };
+        const ToolSettings settings = ToolSettings::load(path);
+        QCOMPARE(valueOf(settings), used);
+        if (rule.isEmpty()) {
+            QCOMPARE(settings.problems, QStringList());
+        } else {
+            QCOMPARE(settings.problems.size(), 1);
+            QVERIFY2(settings.problems[0].contains(key) && settings.problems[0].contains(path)
+                         && settings.problems[0].contains(rule),
+                     qPrintable(settings.problems[0]));
+        }
+        // The missing keys were added; the value read stays in the file, so a second start reads the same.
+        const ToolSettings again = ToolSettings::load(path);
+        QCOMPARE(valueOf(again), used);
+        QCOMPARE(again.problems, settings.problems);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestCommandTable)

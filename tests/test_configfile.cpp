@@ -6,9 +6,39 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// As root, file permissions are checked for the user nobody while this lives (the file system
+// user id drops root's right to override them); for anyone else it changes nothing.
+class AsOrdinaryUser
+{
+public:
+    explicit AsOrdinaryUser(bool root)
+        : m_root(root)
+    {
+        if (m_root) {
+            ::setfsgid(kNobody);
+            ::setfsuid(kNobody);
+        }
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_root) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+
+private:
+    bool m_root;
+};
 
 QStringList valuesOf(const ConfigurationSet &set)
 {
@@ -90,15 +120,19 @@ private slots:
         QTest::newRow("a saved file") << kSaved << saved;
         QTest::newRow("only the first three lines")
             << QByteArray("header\r\n111\r\n222\r\n") << QStringList{u"111"_qs, u"222"_qs, {}, {}, {}, {}, {}, {}, {}};
-        QTest::newRow("LF-only line ends: one long first line")
-            << QByteArray("header\n111\n222\n333\n") << QStringList(9, QString());
+        // Line ends of any system read alike.
+        const QStringList threeLines = {u"111"_qs, u"222"_qs, u"333"_qs, {}, {}, {}, {}, {}, {}};
+        QTest::newRow("CR LF line ends") << QByteArray("header\r\n111\r\n222\r\n333\r\n") << threeLines;
+        QTest::newRow("LF line ends") << QByteArray("header\n111\n222\n333\n") << threeLines;
+        QTest::newRow("CR line ends") << QByteArray("header\r111\r222\r333\r") << threeLines;
+        QTest::newRow("mixed line ends") << QByteArray("header\n111\r\n222\r333") << threeLines;
+        QTest::newRow("CR LF is one line end, LF CR two")
+            << QByteArray("h\r\n111\n\r222\r\r\n333") << QStringList{u"111"_qs, {}, u"222"_qs, {}, u"333"_qs, {}, {}, {}, {}};
         QTest::newRow("no header line: values move up one")
             << QByteArray("111\r\n222\r\n333\r\n444\r\n555\r\nA\r\nB\r\nC\r\nID\r\n---End---\r\n")
             << QStringList{u"222"_qs, u"333"_qs, u"444"_qs, u"555"_qs, u"A"_qs, u"B"_qs, u"C"_qs, u"ID"_qs, u"---End---"_qs};
         QTest::newRow("Ctrl-Z ends the data")
             << QByteArray("h\r\n111\r\n22\x1A" "2\r\n333\r\n") << QStringList{u"111"_qs, u"22"_qs, {}, {}, {}, {}, {}, {}, {}};
-        QTest::newRow("CR alone ends a line, a lone LF stays in the value")
-            << QByteArray("h\r111\r\r\n2\n2\r") << QStringList{u"111"_qs, {}, u"2\n2"_qs, {}, {}, {}, {}, {}, {}};
         QTest::newRow("bytes 0x80-0xFF are Windows-1252")
             << QByteArray("h\r\n\r\n\r\n\r\n\r\n\r\n\x80 Alarm \xE9\xFC\xF1\r\n\r\n\r\nGer\xE4t\r\n")
             << QStringList{{}, {}, {}, {}, {}, u"€ Alarm éüñ"_qs, {}, {}, u"Gerät"_qs};
@@ -135,30 +169,111 @@ private slots:
         QCOMPARE(readFile(again), readFile(path));
     }
 
-    void aHugeFileWithoutLineEndsLoadsEmpty()
+    void onlySmallRegularFilesLoad_data()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(u"huge.gsm"_qs);
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            const QByteArray chunk(1024 * 1024, '7');
-            for (int i = 0; i < 50; ++i)
-                QCOMPARE(f.write(chunk), chunk.size());
-        }
-        QString error;
-        const std::optional<ConfigurationSet> set = ConfigFile::load(path, &error);
-        QVERIFY(set);
-        QCOMPARE(valuesOf(*set), QStringList(9, QString()));
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << u"missing"_qs << u"No such file"_qs;
+        QTest::newRow("a folder") << u"folder"_qs << u"not a regular file"_qs;
+        QTest::newRow("a named pipe") << u"fifo"_qs << u"not a regular file"_qs; // would block for a writer
+        QTest::newRow("a link to a device") << u"device"_qs << u"not a regular file"_qs; // would never end
+        QTest::newRow("larger than 64 KiB") << u"large"_qs << u"too large"_qs;
+        QTest::newRow("a value longer than 1 KiB") << u"long value"_qs << u"line 3 is longer than 1024 bytes"_qs;
     }
 
-    void unreadableFileIsAnError()
+    void onlySmallRegularFilesLoad()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"site.gsm"_qs);
+        if (kind == u"folder")
+            QVERIFY(QDir(dir.path()).mkdir(u"site.gsm"_qs));
+        else if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"device")
+            QVERIFY(QFile::link(u"/dev/zero"_qs, path));
+        else if (kind == u"large")
+            writeFile(path, kSaved + QByteArray(ConfigFile::MaxFileSize, ' '));
+        else if (kind == u"long value")
+            writeFile(path, "h\r\n1\r\n" + QByteArray(ConfigFile::MaxValueLength + 1, '7') + "\r\n");
+        QString error;
+        QVERIFY(!ConfigFile::load(path, &error));
+        QVERIFY2(error.contains(reason, Qt::CaseInsensitive), qPrintable(error));
+        QVERIFY2(error.contains(path), qPrintable(error));
+    }
+
+    void aValueOfExactly1KiBLoads()
     {
         QTemporaryDir dir;
+        const QString path = dir.filePath(u"site.gsm"_qs);
+        writeFile(path, "h\r\n" + QByteArray(ConfigFile::MaxValueLength, '7') + "\r\n");
         QString error;
-        QVERIFY(!ConfigFile::load(dir.filePath(u"missing.gsm"_qs), &error));
-        QVERIFY2(error.contains(u"missing.gsm"_qs), qPrintable(error));
-        QVERIFY(!ConfigFile::load(dir.path(), &error)); // a folder reads as nothing
+        const std::optional<ConfigurationSet> set = ConfigFile::load(path, &error);
+        QVERIFY2(set, qPrintable(error));
+        QCOMPARE(set->phoneNumber(1), QString(ConfigFile::MaxValueLength, u'7'));
+    }
+
+    void saveReplacesOnlyRegularFiles()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(u"pipe.gsm"_qs);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QString error;
+        QVERIFY(!ConfigFile::save(fifo, savedSet(), &error));
+        QVERIFY2(error.contains(u"not a regular file"_qs), qPrintable(error));
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+
+        // Through a link, the file it points to changes and the link stays.
+        const QString real = dir.filePath(u"real.gsm"_qs);
+        const QString link = dir.filePath(u"link.gsm"_qs);
+        writeFile(real, "old");
+        QVERIFY(QFile::link(real, link));
+        QVERIFY2(ConfigFile::save(link, savedSet(), &error), qPrintable(error));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(real), kSaved);
+    }
+
+    void aSaveLeavesNoTemporaryAndClearsAStaleOne()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"site.gsm"_qs);
+        QCOMPARE(ConfigFile::temporaryPath(path), dir.filePath(u".site.gsm.pendrak-tmp"_qs));
+        writeFile(ConfigFile::temporaryPath(path), "left by a save that was killed");
+        QString error;
+        QVERIFY2(ConfigFile::save(path, savedSet(), &error), qPrintable(error));
+        QCOMPARE(readFile(path), kSaved);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs});
+    }
+
+    // A folder that takes no new file, holding a file that may be written: the file is written in
+    // place. As root, permissions are checked for an ordinary user while the save runs.
+    void saveInAReadOnlyFolderWritesInPlace()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"readonly"_qs);
+        QVERIFY(QDir(dir.path()).mkdir(u"readonly"_qs));
+        const QString path = folder + u"/site.gsm"_qs;
+        writeFile(path, "old");
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            for (const QString &p : {dir.path(), folder, path})
+                QCOMPARE(::chown(QFile::encodeName(p).constData(), kNobody, kNobody), 0);
+        }
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+
+        QString error;
+        bool saved = false, newFileRefused = false;
+        {
+            const AsOrdinaryUser user(root);
+            saved = ConfigFile::save(path, savedSet(), &error);
+            newFileRefused = !ConfigFile::save(folder + u"/new.gsm"_qs, savedSet(), nullptr);
+        }
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        QVERIFY2(saved, qPrintable(error));
+        QCOMPARE(readFile(path), kSaved);
+        QVERIFY(newFileRefused); // nothing to write in place
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs});
     }
 
     void failedSaveLeavesTheOldFileWhole()
@@ -185,7 +300,7 @@ private slots:
         QVERIFY(!saved64);
         QVERIFY2(error.contains(u"too large"_qs, Qt::CaseInsensitive), qPrintable(error));
         QCOMPARE(readFile(path), old);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"site.gsm"_qs}); // no temporary left
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs}); // no temporary left
     }
 };
 

@@ -14,8 +14,10 @@
 #include <QTemporaryDir>
 
 #include "configfile.h"
+#include "messagebox.h"
 #include "serialport.h"
 #include <QFileDialog>
+#include <QProcess>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -164,25 +166,50 @@ private slots:
 
     void aPortThatCannotBeOpenedIsReported()
     {
-        MessageBoxWatcher boxes;
         auto *ports = child<QComboBox>("ComboBox1");
         ports->setEditText(u"/dev/typed-by-hand"_qs);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(boxes.seen[0].title, u"ERROR"_qs);
-        QCOMPARE(boxes.seen[0].text, u"CreateFile failed!"_qs);
+        QList<MessageBox::Record> boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, u"ERROR"_qs);
+        QCOMPARE(boxes[0].text, u"CreateFile failed!"_qs);
+        QCOMPARE(boxes[0].informativeText, u"No port selected."_qs);
         QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
         QVERIFY(child("BitBtn1")->isEnabled());
         QVERIFY(window->findChild<QTimer *>(u"Timer1"_qs)->isActive()); // only counts steps
 
-        // Held by another program: the reason says so.
+        // Locked by another program: the reason says so.
         ports->setCurrentIndex(0);
         const int other = ::open(modem->slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
         QVERIFY(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
         ::close(other);
-        QCOMPARE(boxes.seen.size(), 2);
-        QVERIFY2(boxes.seen[1].informativeText.contains(u"busy"_qs), qPrintable(boxes.seen[1].informativeText));
+        boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].informativeText.contains(u"busy"_qs), qPrintable(boxes[0].informativeText));
+
+        // Merely opened by another program: the box names it.
+        QProcess careless;
+        careless.setStandardInputFile(modem->slavePath());
+        careless.start(u"sleep"_qs, {u"60"_qs});
+        QVERIFY(careless.waitForStarted());
+        QTRY_VERIFY(!SerialPort::PortExists(modem->slavePath().toStdString()));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].informativeText, u"%1: The port is busy: in use by sleep, process %2."_qs.arg(
+                                               modem->slavePath(), QString::number(careless.processId())));
+        QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        ports->showPopup(); // and the list leaves it out
+        ports->hidePopup();
+        QCOMPARE(ports->count(), 0);
+        QCOMPARE(MessageBox::takeRecords().value(0).text, u"No RS232 Port, communication not possible!"_qs);
+        careless.kill();
+        careless.waitForFinished();
     }
 
     void aPulledCableDisconnectsAtTheNextPoll()

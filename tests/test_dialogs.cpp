@@ -4,6 +4,7 @@
 #include "windowtest.h"
 #include "zadeze.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
@@ -405,14 +406,168 @@ private slots:
             }});
         run("BitBtn14", {[&](QWidget *d) { sms = look(d); play(d, {u"cancel"_qs}); }});
         run("BitBtn13", {[&](QWidget *d) { identityShown = field(d)->text(); play(d, {u"cancel"_qs}); }});
-        qInfo("a stored \"+4930123\" shows as \"%s\"; 25 digits as \"%s\"", qPrintable(phone1.text),
-              qPrintable(phone2.text));
-
         QCOMPARE(window->configurationSet(), set);
+        QCOMPARE(phone1.text, u"+4930123"_qs + blanks(12));
         QCOMPARE(phone2.text, u"12345678901234567890"_qs);
         QCOMPARE(sms.text, QString(150, u's')); // shown whole
         QCOMPARE(identityShown, set.identity);
         QCOMPARE(modem->received(), QByteArray());
+    }
+
+    // What is typed or pasted into a single-line field never breaks a command or the file: a run
+    // of CR/LF and each TAB become one space, other control characters are dropped.
+    void pastedTextStaysOneLine_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("fileLine"); // the line of the saved file that holds the value, from 0
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("SMS text") << u"sms"_qs << u"Pump\r\nfailure\tnow\0!\x7F\x1B"_qs
+                                  << QByteArray("AT+EGINP=1,\"C\",\"Pump failure now!\"\r") << 6
+                                  << QByteArray("Pump failure now!") << u"Pump failure now!"_qs;
+        QTest::newRow("identity") << u"identity"_qs << u"Station\n\n7\r\x01X\t"_qs
+                                  << QByteArray("AT+EGIDT=\"Station 7 X \"\r") << 9 << QByteArray("Station 7 X ")
+                                  << u"Station 7 X "_qs;
+        QTest::newRow("expert User-Value") << u"userValue"_qs << u"A\r\n\r\nB\0"_qs
+                                           << QByteArray("AT+EGIDT=\"A B\"\r") << -1 << QByteArray() << u"A B"_qs;
+        QTest::newRow("phone number") << u"phone"_qs << u"0171\r\n23\t4\0" u"5"_qs
+                                      << QByteArray("AT+EGPHN=1,\"01712345\",128\r") << 1 << QByteArray("01712345")
+                                      << u"01712345"_qs + blanks(12);
+    }
+
+    void pastedTextStaysOneLine()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, fileLine);
+        QFETCH(QByteArray, saved);
+        QFETCH(QString, shown);
+        connectAs(0);
+        QString afterPaste;
+        const auto pasteOverAll = [&](QLineEdit *edit) {
+            QGuiApplication::clipboard()->setText(pasted);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            afterPaste = edit->displayText();
+        };
+        if (field == u"userValue") {
+            QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
+            pickEntry(child<QComboBox>("ComboBox2"), Modem::IdentityRow);
+            pasteOverAll(child<QLineEdit>("Edit2"));
+            QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        } else {
+            const char *button = field == u"sms" ? "BitBtn14" : field == u"identity" ? "BitBtn13" : "BitBtn11";
+            run(button, {[&](QWidget *d) {
+                    pasteOverAll(::field(d));
+                    play(d, {u"send"_qs});
+                }});
+        }
+        QCOMPARE(afterPaste, shown);
+        QTRY_COMPARE(modem->received(), bytes);
+
+        QTemporaryDir dir;
+        window->savedaten(dir.filePath(u"site.gsm"_qs));
+        QFile file(dir.filePath(u"site.gsm"_qs));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 12); // eleven lines, each ended by CR LF
+        if (fileLine >= 0)
+            QCOMPARE(lines[fileLine], saved + '\r');
+    }
+
+    void aPasteOverTheLimitKeepsItsStart()
+    {
+        connectAs(0);
+        QString identity, sms;
+        const auto paste = [](QLineEdit *edit, const QString &text) {
+            QGuiApplication::clipboard()->setText(text);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        };
+        run("BitBtn13", {[&](QWidget *d) {
+                paste(field(d), u"abcdefghijklmnopqrstuvwxyz"_qs);
+                identity = field(d)->text();
+                play(d, {u"send"_qs});
+            }});
+        run("BitBtn14", {[&](QWidget *d) {
+                paste(field(d), QString(100, u'x'));
+                field(d)->end(false);
+                paste(field(d), QString(100, u'y')); // replaces all again: still 100
+                field(d)->end(false);
+                QGuiApplication::clipboard()->setText(QString(50, u'z'));
+                QTest::keyClick(field(d), Qt::Key_V, Qt::ControlModifier); // 20 of them fit
+                sms = field(d)->text();
+                play(d, {u"cancel"_qs});
+            }});
+        QCOMPARE(identity, u"abcdefghijklmnopqrst"_qs);
+        QTRY_COMPARE(modem->received(), QByteArray("AT+EGIDT=\"abcdefghijklmnopqrst\"\r"));
+        QCOMPARE(sms, QString(100, u'y') + QString(20, u'z'));
+        QCOMPARE(window->configurationSet().smsText(1), sms);
+    }
+
+    // A text from a file longer than the typing limit is shown whole, can be shortened, and never
+    // grows by typing.
+    void aLongLoadedTextNeverGrows()
+    {
+        connectAs(0);
+        const QString longIdentity = QString(25, u'i');
+        window->configurationSet().identity = longIdentity;
+        QString afterTyping, afterBackspace;
+        run("BitBtn13", {[&](QWidget *d) {
+                QCOMPARE(field(d)->text(), longIdentity);
+                field(d)->end(false);
+                typeText(field(d), u"x"_qs);
+                afterTyping = field(d)->text();
+                QTest::keyClick(field(d), Qt::Key_Backspace);
+                typeText(field(d), u"y"_qs);
+                afterBackspace = field(d)->text();
+                play(d, {u"send"_qs});
+            }});
+        QCOMPARE(afterTyping, longIdentity);
+        QCOMPARE(afterBackspace, QString(24, u'i'));
+        QTRY_COMPARE(modem->received(), "AT+EGIDT=\"" + QByteArray(24, 'i') + "\"\r");
+    }
+
+    // A "+" that came from a file is shown, kept, sent and saved; typing still takes digits only.
+    void aLoadedPlusSurvivesThePhoneDialog()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"site.gsm"_qs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("---GSM-Modem Configurator---\r\n+49 30 1234\r\n+44 20\r\n");
+        file.close();
+        window->ladedaten(path);
+        connectAs(0);
+
+        Opened opened;
+        run("BitBtn11", {[&](QWidget *d) {
+                opened = look(d);
+                play(d, {u"send"_qs});
+            }});
+        QCOMPARE(opened.text, u"+49301234"_qs + blanks(11));
+        QTRY_COMPARE(modem->received(), QByteArray("AT+EGPHN=1,\"+49301234\",128\r"));
+        QCOMPARE(window->configurationSet().phoneNumber(1), u"+49301234"_qs);
+
+        // Typing on slot 2 keeps its "+" and takes digits only.
+        modem->clearReceived();
+        run("BitBtn11", {[&](QWidget *d) {
+                play(d, {u"s2"_qs});
+                field(d)->end(false);
+                field(d)->setCursorPosition(5);
+                typeText(field(d), u"7+a8"_qs);
+                play(d, {u"send"_qs});
+            }});
+        QTRY_COMPARE(modem->received(), QByteArray("AT+EGPHN=2,\"+442078\",128\r"));
+        QCOMPARE(window->configurationSet().phoneNumber(2), u"+442078"_qs);
+
+        window->savedaten(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().split('\n').mid(1, 2), (QList<QByteArray>{"+49301234\r", "+442078\r"}));
     }
 
     void infoWindow()

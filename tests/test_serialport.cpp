@@ -2,9 +2,11 @@
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QtTest>
 
 #include <csignal>
+#include <pty.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 
@@ -65,6 +67,46 @@ OtherProgram::~OtherProgram()
         ::waitpid(child, nullptr, 0);
     }
 }
+
+// A modem played by another process that holds both sides of its pseudo-terminal, as genpro-sim
+// does: that process is the device, not a program competing for the port.
+class ExternalModem
+{
+public:
+    ExternalModem()
+    {
+        int channel[2];
+        if (::pipe(channel) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            int master = -1, slave = -1;
+            char name[128] = {};
+            if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+                name[0] = '\0';
+            (void)::write(channel[1], name, sizeof name);
+            for (;;)
+                ::pause();
+        }
+        char name[128] = {};
+        if (m_pid > 0 && ::read(channel[0], name, sizeof name) == ssize_t(sizeof name))
+            m_path = name;
+        ::close(channel[0]);
+        ::close(channel[1]);
+    }
+    ~ExternalModem()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    const std::string &path() const { return m_path; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_path;
+};
 
 } // namespace
 
@@ -205,6 +247,32 @@ private slots:
         modem.hangUp();
         QVERIFY(SerialPort::PollReceive().lost);
         QVERIFY(!SerialPort::WriteByte('A'));
+    }
+
+    // Another program that merely opened the port, without a lock, holds it all the same.
+    void aPlainOpenByAnotherProgramIsSeen()
+    {
+        const ExternalModem modem;
+        QVERIFY(!modem.path().empty());
+        qputenv("PENDRAK_EXTRA_PORTS", QByteArray::fromStdString(modem.path()));
+        const std::vector<std::string> free = {modem.path()};
+        QCOMPARE(SerialPort::ListPorts(), free);
+
+        QProcess careless;
+        careless.setStandardInputFile(QString::fromStdString(modem.path()));
+        careless.start(u"sleep"_qs, {u"60"_qs});
+        QVERIFY(careless.waitForStarted());
+        QTRY_VERIFY(SerialPort::ListPorts().empty()); // the name "sleep" shows once it runs
+        QVERIFY(!SerialPort::PortExists(modem.path()));
+        QVERIFY(SerialPort::OpenPort(modem.path()).empty());
+        const std::string expected = "in use by sleep, process " + std::to_string(careless.processId());
+        QVERIFY2(SerialPort::LastOpenError().find(expected) != std::string::npos, SerialPort::LastOpenError().c_str());
+
+        careless.kill();
+        careless.waitForFinished();
+        QCOMPARE(SerialPort::ListPorts(), free);
+        QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
+        qunsetenv("PENDRAK_EXTRA_PORTS");
     }
 
     void listing()

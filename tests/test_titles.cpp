@@ -1,0 +1,91 @@
+// Window captions as the window system shows them, read back from the X server with xprop.
+#include "windowtest.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+// The title the window manager reads for `window` (_NET_WM_NAME, as xprop prints it).
+QString shownTitle(const QWidget *window)
+{
+    QProcess xprop;
+    xprop.start(u"xprop"_qs, {u"-id"_qs, QString::number(window->winId()), u"_NET_WM_NAME"_qs});
+    if (!xprop.waitForFinished(5000))
+        return u"(xprop did not answer)"_qs;
+    const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
+    const QRegularExpressionMatch m = QRegularExpression(u"= \"(.*)\"\\s*$"_qs).match(out);
+    return m.hasMatch() ? m.captured(1) : out.trimmed();
+}
+
+// Reads the title of the modal window that the next action opens, in the first turn of its own
+// event loop, and closes it. Nothing here can fail out of the lambda and leave the window open.
+void readNextModalTitle(QObject *context, const QString &expected, QString &title)
+{
+    QTimer::singleShot(0, context, [expected, &title] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (QTest::qWaitForWindowExposed(modal))
+            (void)QTest::qWaitFor([&] { return shownTitle(modal) == expected; }, 5000);
+        title = shownTitle(modal);
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+}
+
+} // namespace
+
+class TestTitles : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+        // The desktop name is set as the program sets it; it must not reach the captions.
+        QGuiApplication::setApplicationName(u"pendrak"_qs);
+        QGuiApplication::setDesktopFileName(u"org.pendrak.Pendrak"_qs);
+    }
+
+    void init()
+    {
+        plugIn();
+        openWindow();
+    }
+
+    void cleanup() { closeWindow(); }
+
+    void mainWindowAndDialogs()
+    {
+        QTRY_COMPARE(shownTitle(window.get()), u"ZADEze"_qs);
+        connectAs(1);
+        QTRY_COMPARE(shownTitle(window.get()), u"ZADEze connected"_qs);
+
+        QTest::mouseClick(child("SpeedButton1"), Qt::LeftButton);
+        auto *info = window->findChild<QDialog *>(u"InfoBox"_qs);
+        QVERIFY(QTest::qWaitForWindowExposed(info));
+        QTRY_COMPARE(shownTitle(info), u"Info"_qs);
+        info->close();
+
+        QString phoneTitle;
+        readNextModalTitle(this, u"Input"_qs, phoneTitle);
+        QTest::mouseClick(child("BitBtn11"), Qt::LeftButton);
+        QCOMPARE(phoneTitle, u"Input"_qs);
+    }
+
+    void messageBoxes()
+    {
+        QString boxTitle;
+        readNextModalTitle(this, u"ERROR"_qs, boxTitle);
+        child<QComboBox>("ComboBox1")->setEditText(u"/dev/typed-by-hand"_qs);
+        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(boxTitle, u"ERROR"_qs);
+    }
+};
+
+QTEST_MAIN(TestTitles)
+#include "test_titles.moc"
