@@ -4,20 +4,18 @@
 #include "appinfo.h"
 #include "artwork.h"
 #include "configfile.h"
-#include "cp1252.h"
 #include "editbox.h"
 #include "infobox.h"
 #include "lineinput.h"
 #include "messagebox.h"
+#include "modemlink.h"
 #include "modemtypes.h"
 #include "phonebox.h"
 #include "rxnotifyevent.h"
-#include "serialport.h"
 #include "smsbox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -51,6 +49,7 @@ TZADEze::TZADEze(const ToolSettings &settings, QWidget *parent)
                           | Qt::WindowCloseButtonHint)
     , ui(std::make_unique<Ui::TZADEze>())
     , m_settings(settings)
+    , m_link(new ModemLink(this))
     , m_table(settings.commands)
     , Timer1(new QTimer(this))
     , Timer2(new QTimer(this))
@@ -94,7 +93,6 @@ TZADEze::~TZADEze()
 {
     qApp->removeEventFilter(this);
     restoreCursor();
-    SerialPort::ClosePort();
 }
 
 void TZADEze::setupPictures()
@@ -169,8 +167,7 @@ void TZADEze::FormCreate()
 void TZADEze::checkCOMs()
 {
     ui->ComboBox1->clear();
-    for (const std::string &port : SerialPort::ListPorts())
-        ui->ComboBox1->addItem(QFile::decodeName(QByteArray::fromStdString(port)));
+    ui->ComboBox1->addItems(ModemLink::availablePorts());
 
     if (ui->ComboBox1->count() == 0) {
         ui->BitBtn1->setEnabled(false);
@@ -213,7 +210,7 @@ void TZADEze::ComboBox2Change(int index)
 {
     if (!Modem::CommandTable::isRow(index))
         return;
-    fillCommandFields(index, m_table.cell(index, m_modemType).userValue);
+    fillCommandFields(Modem::tableSend(m_table, index, m_modemType));
 }
 
 void TZADEze::ComboBox4Change(int index)
@@ -288,26 +285,15 @@ void TZADEze::BitBtn1Click()
 {
     const int entry = selectedEntry(ui->ComboBox1);
     const QString port = entry >= 0 ? ui->ComboBox1->itemText(entry) : QString();
-    const bool opened = !SerialPort::OpenPort(QFile::encodeName(port).toStdString()).empty();
+    const ModemLink::OpenResult result = m_link->open(port, Modem::baudRate(m_baudIndex));
+    if (result == ModemLink::OpenResult::Failed)
+        MessageBox::createFileFailed(this, m_link->failureReason());
     Timer1->start();
-    if (!opened) {
-        const std::string reason = SerialPort::LastOpenError();
-        MessageBox::createFileFailed(this, QString::fromLocal8Bit(reason.data(), qsizetype(reason.size())));
-        return;
-    }
-
-    const bool lineSet = SerialPort::SetBaudRate(Modem::baudRate(m_baudIndex)) && SerialPort::SetParity(Modem::NoParity)
-                         && SerialPort::SetByteSize(Modem::DataBits) && SerialPort::SetStopBits(Modem::OneStopBit);
-    if (!lineSet) {
-        SerialPort::ClosePort();
-        return;
-    }
+    if (result != ModemLink::OpenResult::Opened)
+        return; // a refused line setting closed the port without a word
 
     ui->ComboBox1->setEnabled(false);
     setWindowTitle(QStringLiteral("ZADEze connected"));
-    SerialPort::ClearBreak();
-    SerialPort::SetDtr();
-    SerialPort::ClearRts();
 
     ui->BitBtn1->setEnabled(false);
     ui->ComboBox4->setEnabled(false);
@@ -324,7 +310,7 @@ void TZADEze::BitBtn2Click()
     Timer3->stop();
 
     ui->ComboBox1->setEnabled(true);
-    SerialPort::ClosePort();
+    m_link->close();
     setWindowTitle(QStringLiteral("ZADEze"));
 
     ui->BitBtn1->setEnabled(true);
@@ -357,7 +343,7 @@ void TZADEze::restoreCursor()
 void TZADEze::Timer1Timer()
 {
     if (!ui->ComboBox1->isEnabled()) {
-        const SerialPort::PollResult poll = SerialPort::PollReceive();
+        const ModemLink::Poll poll = m_link->poll();
         if (poll.lost) {
             connectionLost();
             return;
@@ -378,43 +364,26 @@ bool TZADEze::eventFilter(QObject *watched, QEvent *event)
 
 void TZADEze::AppMessage(std::uint32_t eventMask, std::int32_t waiting)
 {
-    if (!(eventMask & SerialPort::RxCharEvent))
-        return;
-    QByteArray received;
-    received.reserve(waiting);
-    for (std::int32_t i = 0; i < waiting; ++i) {
-        std::uint8_t byte = 0;
-        if (!SerialPort::ReadByte(byte))
-            break; // a failed read shows nothing
-        received.append(char(byte));
-    }
-    m_answers->append(received);
+    if (eventMask & ModemLink::RxChar)
+        m_answers->append(m_link->read(waiting));
 }
 
 // --- sending -----------------------------------------------------------------------------------
 
 bool TZADEze::BitBtn3Click()
 {
-    const QString command = ui->Edit1->text() + ui->Edit2->text() + ui->Edit3->text();
-    if (command.isEmpty())
-        return true;
-    for (const char byte : Cp1252::encode(command)) {
-        if (!SerialPort::WriteByte(std::uint8_t(byte)))
-            return false; // the next poll finds the line lost
-    }
-    return SerialPort::WriteByte('\r');
+    return m_link->send(ui->Edit1->text() + ui->Edit2->text() + ui->Edit3->text());
 }
 
-void TZADEze::fillCommandFields(int row, const QString &userValue)
+void TZADEze::fillCommandFields(const Modem::Send &send)
 {
-    const Modem::CommandCell &cell = m_table.cell(row, m_modemType);
-    ui->Edit1->setText(cell.command);
-    m_userValue->load(userValue);
-    ui->Edit3->setText(cell.appendix);
+    ui->Edit1->setText(send.cell.command);
+    m_userValue->load(send.cell.userValue);
+    ui->Edit3->setText(send.cell.appendix);
     // The access code and the SMTP password are never shown in the clear.
     using Part = Modem::CommandTable::Part;
     const auto echo = [&](Part part) {
-        return Modem::CommandTable::holdsSecret(row, m_modemType, part) ? QLineEdit::Password : QLineEdit::Normal;
+        return Modem::CommandTable::holdsSecret(send.row, m_modemType, part) ? QLineEdit::Password : QLineEdit::Normal;
     };
     ui->Edit2->setEchoMode(echo(Part::UserValue));
     ui->Edit3->setEchoMode(echo(Part::Appendix));
@@ -423,7 +392,7 @@ void TZADEze::fillCommandFields(int row, const QString &userValue)
 bool TZADEze::SendMessage(int row)
 {
     ui->ComboBox2->setCurrentIndex(row); // a selection by the program runs no pick handler
-    fillCommandFields(row, m_table.cell(row, m_modemType).userValue);
+    fillCommandFields(Modem::tableSend(m_table, row, m_modemType));
     return BitBtn3Click();
 }
 
@@ -460,39 +429,15 @@ void TZADEze::runSchedule(std::span<const Modem::ScheduleStep> steps, QTimer *ti
     }
 }
 
+// What is seen of a step: the progress, the cursor, the done marks and the end of the run. What a
+// step sends is the modem unit's to decide.
 void TZADEze::runStep(const Modem::ScheduleStep &step, QTimer *timer)
 {
     using Modem::StepAction;
     const bool sendAll = timer == Timer3;
-    const int invert = ui->CheckBox2->isChecked() ? Modem::FirstAlertInvertedRow - Modem::FirstAlertNormalRow : 0;
     switch (step.action) {
     case StepAction::ShowProgress:
         ui->ProgressBar1->show();
-        break;
-    case StepAction::SendRow:
-    case StepAction::SendAlertRow:
-        SendMessage(step.action == StepAction::SendAlertRow ? step.row + invert : step.row);
-        ++StepCounter;
-        if (sendAll) {
-            setProgress(StepCounter);
-            ++StepCounter;
-        }
-        break;
-    case StepAction::SetPhoneNumber:
-        if (!m_set.phoneNumber(step.slot).isEmpty())
-            sendWithValue(Modem::FirstPhoneRow + step.slot - 1, StripSpaces(m_set.phoneNumber(step.slot)));
-        break;
-    case StepAction::DeletePhoneNumber:
-        if (m_set.phoneNumber(step.slot).isEmpty()) {
-            const int row = Modem::FirstDeletePhoneRow + step.slot - 1;
-            sendWithValue(row, m_table.cell(row, m_modemType).userValue);
-        }
-        break;
-    case StepAction::SendIdentity:
-        sendWithValue(Modem::IdentityRow, m_set.identity);
-        break;
-    case StepAction::SendSmsText:
-        sendWithValue(Modem::FirstSmsTextRow + step.slot - 1, m_set.smsText(step.slot));
         break;
     case StepAction::MarkDone:
         stepButtons()[step.slot]->setDone(true);
@@ -509,14 +454,27 @@ void TZADEze::runStep(const Modem::ScheduleStep &step, QTimer *timer)
             ui->BitBtn6->setEnabled(true);
         }
         break;
+    default:
+        if (const auto send = Modem::stepSend(step, m_table, m_modemType, ui->CheckBox2->isChecked(), m_set))
+            sendStep(*send, sendAll);
+        break;
     }
 }
 
-// Sends a row with a value of the configuration set, leaving the parameter list as it is.
-void TZADEze::sendWithValue(int row, const QString &value)
+// A row sent as the table holds it advances the counter by one (Send All: then shows the progress
+// and advances once more); a row sent with a value of the set leaves the parameter list as it is,
+// shows the progress and advances by one.
+void TZADEze::sendStep(const Modem::Send &send, bool sendAll)
 {
-    fillCommandFields(row, value);
-    BitBtn3Click();
+    if (send.asListed) {
+        SendMessage(send.row);
+        ++StepCounter;
+        if (!sendAll)
+            return;
+    } else {
+        fillCommandFields(send);
+        BitBtn3Click();
+    }
     setProgress(StepCounter);
     ++StepCounter;
 }
@@ -590,11 +548,7 @@ void TZADEze::ladedaten(const QString &fileName)
         return;
     }
     m_set = *loaded;
-    m_table.setUserValue(Modem::IdentityRow, m_modemType, m_set.identity);
-    for (int slot = 1; slot <= ConfigurationSet::PhoneSlots; ++slot)
-        m_table.setUserValue(Modem::FirstPhoneRow + slot - 1, m_modemType, m_set.phoneNumber(slot));
-    for (int slot = 1; slot <= ConfigurationSet::SmsSlots; ++slot)
-        m_table.setUserValue(Modem::FirstSmsTextRow + slot - 1, m_modemType, m_set.smsText(slot));
+    Modem::storeLoadedSet(m_table, m_modemType, m_set);
     if (ui->BitBtn2->isEnabled())
         ui->BitBtn6->setEnabled(true);
     m_dataLoaded = true;
@@ -625,7 +579,7 @@ void TZADEze::BitBtn11Click()
     const int slot = PhoneBox->selectedSlot();
     const QString number = StripSpaces(PhoneBox->fieldValue());
     m_set.phoneNumber(slot) = number;
-    sendFromDialog(Modem::FirstPhoneRow + slot - 1, number, ui->BitBtn11);
+    sendFromDialog(Modem::phoneNumberSend(m_table, m_modemType, slot, number), ui->BitBtn11);
 }
 
 void TZADEze::BitBtn12Click()
@@ -639,9 +593,8 @@ void TZADEze::BitBtn12Click()
     if (!MessageBox::confirmDelete(nullptr, messageText(ReallyDeleteMessage)))
         return;
     const int slot = PhoneBox->selectedSlot();
-    const int row = Modem::FirstDeletePhoneRow + slot - 1;
     m_set.phoneNumber(slot).clear();
-    sendFromDialog(row, m_table.cell(row, m_modemType).userValue, ui->BitBtn12);
+    sendFromDialog(Modem::deletePhoneNumberSend(m_table, m_modemType, slot), ui->BitBtn12);
 }
 
 void TZADEze::BitBtn13Click()
@@ -651,7 +604,7 @@ void TZADEze::BitBtn13Click()
     if (EditBox->exec() != QDialog::Accepted)
         return;
     const QString identity = EditBox->identityField()->text();
-    sendFromDialog(Modem::IdentityRow, identity, ui->BitBtn13);
+    sendFromDialog(Modem::identitySend(m_table, m_modemType, identity), ui->BitBtn13);
     m_set.identity = identity;
 }
 
@@ -663,15 +616,15 @@ void TZADEze::BitBtn14Click()
     if (SMSBox->exec() != QDialog::Accepted)
         return;
     const int channel = SMSBox->selectedSlot();
-    sendFromDialog(Modem::FirstSmsTextRow + channel - 1, SMSBox->textField()->text(), ui->BitBtn14);
+    sendFromDialog(Modem::smsTextSend(m_table, m_modemType, channel, SMSBox->textField()->text()), ui->BitBtn14);
 }
 
 // The common end of the dialogs: the row selected in the parameter list (by the program, so no
 // pick handler runs), its fields filled with the value, sent, and the button marked done.
-void TZADEze::sendFromDialog(int row, const QString &value, GlyphButton *button)
+void TZADEze::sendFromDialog(const Modem::Send &send, GlyphButton *button)
 {
-    ui->ComboBox2->setCurrentIndex(row);
-    fillCommandFields(row, value);
+    ui->ComboBox2->setCurrentIndex(send.row);
+    fillCommandFields(send);
     if (BitBtn3Click())
         button->setDone(true);
 }

@@ -5,6 +5,7 @@
 #include "configurationset.h"
 #include "modemtypes.h"
 #include "schedules.h"
+#include "sends.h"
 #include "languages.h"
 #include "toolsettings.h"
 
@@ -18,6 +19,7 @@
 
 class GlyphButton;
 class LineInput;
+class ModemLink;
 class TEditBox;
 class TInfoBox;
 class TPhoneBox;
@@ -50,6 +52,7 @@ public:
 
     ConfigurationSet &configurationSet() { return m_set; }
     bool dataLoaded() const { return m_dataLoaded; }
+    ModemLink *modemLink() const { return m_link; }
 
     // Loads row `row` of the current modem type into the command fields and sends it.
     bool SendMessage(int row);
@@ -96,11 +99,11 @@ private:
     void showNoPortMessage();
     void AppMessage(std::uint32_t eventMask, std::int32_t waiting);
     void connectionLost();
-    void fillCommandFields(int row, const QString &userValue);
+    void fillCommandFields(const Modem::Send &send);
     void runSchedule(std::span<const Modem::ScheduleStep> steps, QTimer *timer);
     void runStep(const Modem::ScheduleStep &step, QTimer *timer);
-    void sendWithValue(int row, const QString &value);
-    void sendFromDialog(int row, const QString &value, GlyphButton *button);
+    void sendStep(const Modem::Send &send, bool sendAll);
+    void sendFromDialog(const Modem::Send &send, GlyphButton *button);
     void setProgress(int value);
     std::array<GlyphButton *, 5> stepButtons() const;
     void showWaitCursor();
@@ -109,6 +112,7 @@ private:
 
     std::unique_ptr<Ui::TZADEze> ui;
     ToolSettings m_settings;
+    ModemLink *m_link;
     Modem::CommandTable m_table;
     int m_modemType = Modem::GenPro25e;
     int m_baudIndex = 0;

@@ -44,8 +44,9 @@ struct PollResult {
 };
 constexpr std::uint32_t RxCharEvent = 1;
 
-// Waits at most 10 ms for received bytes and reports what is waiting.
-PollResult PollReceive();
+constexpr int DefaultPollWaitMs = 10;
+// Waits at most `maxWaitMs` for received bytes and reports what is waiting.
+PollResult PollReceive(int maxWaitMs = DefaultPollWaitMs);
 
 // The ports that can be opened now: the system's serial devices in natural order, then the paths
 // of the colon-separated PENDRAK_EXTRA_PORTS in the order given. PENDRAK_SCAN_PORTS=0 leaves the

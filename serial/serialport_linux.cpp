@@ -28,7 +28,6 @@ termios g_savedSettings{};
 bool g_failed = false; // a read or write found the device gone
 std::string g_lastOpenError;
 
-constexpr int kPollTimeoutMs = 10;
 constexpr int kWriteTimeoutMs = 2000;
 
 int openExclusive(const std::string &name, int &error)
@@ -420,7 +419,7 @@ bool ReadByte(std::uint8_t &byte)
     return false;
 }
 
-PollResult PollReceive()
+PollResult PollReceive(int maxWaitMs)
 {
     PollResult result;
     if (g_fd < 0)
@@ -428,7 +427,7 @@ PollResult PollReceive()
     pollfd pfd{g_fd, POLLIN, 0};
     int ready;
     do {
-        ready = ::poll(&pfd, 1, kPollTimeoutMs);
+        ready = ::poll(&pfd, 1, maxWaitMs);
     } while (ready < 0 && errno == EINTR);
     int waiting = 0;
     if (::ioctl(g_fd, FIONREAD, &waiting) != 0) {
