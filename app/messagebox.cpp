@@ -2,22 +2,21 @@
 
 #include "appinfo.h"
 
-#include <optional>
 
 namespace MessageBox {
 namespace {
 
-std::optional<Button> g_nextAnswer;
+QList<Button> g_nextAnswers;
+std::optional<Button> g_fallbackAnswer;
 QList<Record> g_records;
 
 Button show(QWidget *parent, const Record &record, QMessageBox::StandardButtons buttons)
 {
     g_records.append(record);
-    if (g_nextAnswer) {
-        const Button answer = *g_nextAnswer;
-        g_nextAnswer.reset();
-        return answer;
-    }
+    if (!g_nextAnswers.isEmpty())
+        return g_nextAnswers.takeFirst();
+    if (g_fallbackAnswer)
+        return *g_fallbackAnswer;
     QMessageBox box(record.icon, record.title, record.text, buttons, parent);
     box.setInformativeText(record.informativeText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -28,7 +27,8 @@ const QString kMaker = QStringLiteral("QUARVEL");
 
 } // namespace
 
-void setNextAnswer(Button answer) { g_nextAnswer = answer; }
+void setNextAnswer(Button answer) { g_nextAnswers.append(answer); }
+void setFallbackAnswer(std::optional<Button> answer) { g_fallbackAnswer = answer; }
 
 QList<Record> takeRecords() { return std::exchange(g_records, {}); }
 

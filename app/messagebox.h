@@ -4,13 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 // The tool's message boxes, in one place. Each is application-modal and keeps the caption, icon
 // and buttons the tool has always shown.
 //
-// Tests give the answer of the next box in advance (setNextAnswer); that box is then not shown
-// but still recorded, so that a test reads what it would have said and never waits for a window.
+// Tests give the answers of the next boxes in advance (setNextAnswer), or one answer for every box
+// (setFallbackAnswer); such a box is then not shown but still recorded, so that a test reads what
+// it would have said and never waits for a window.
 namespace MessageBox {
 
 using Button = QMessageBox::StandardButton;
@@ -23,6 +26,7 @@ struct Record {
 };
 
 void setNextAnswer(Button answer);
+void setFallbackAnswer(std::optional<Button> answer);
 // The boxes shown or answered since the last call, oldest first.
 QList<Record> takeRecords();
 

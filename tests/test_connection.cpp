@@ -168,7 +168,6 @@ private slots:
     {
         auto *ports = child<QComboBox>("ComboBox1");
         ports->setEditText(u"/dev/typed-by-hand"_qs);
-        MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
         QList<MessageBox::Record> boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
@@ -183,7 +182,6 @@ private slots:
         ports->setCurrentIndex(0);
         const int other = ::open(modem->slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
         QVERIFY(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0);
-        MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
         ::close(other);
         boxes = MessageBox::takeRecords();
@@ -196,14 +194,12 @@ private slots:
         careless.start(u"sleep"_qs, {u"60"_qs});
         QVERIFY(careless.waitForStarted());
         QTRY_VERIFY(!SerialPort::PortExists(modem->slavePath().toStdString()));
-        MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
         boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].informativeText, u"%1: The port is busy: in use by sleep, process %2."_qs.arg(
                                                modem->slavePath(), QString::number(careless.processId())));
         QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
-        MessageBox::setNextAnswer(QMessageBox::Ok);
         ports->showPopup(); // and the list leaves it out
         ports->hidePopup();
         QCOMPARE(ports->count(), 0);
@@ -218,15 +214,17 @@ private slots:
         child<GlyphButton>("BitBtn13")->setDone(true);
         modem->hangUp();
 
-        MessageBoxWatcher boxes;
         window->Timer1Timer();
         QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
         QVERIFY(child("BitBtn1")->isEnabled());
         QVERIFY(!child("BitBtn2")->isEnabled());
         QVERIFY(!child<GlyphButton>("BitBtn13")->isDone());
         QVERIFY(!window->findChild<QTimer *>(u"Timer1"_qs)->isActive()); // no CPU while disconnected
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(boxes.seen[0].text, u"Connection to the modem lost! Check the cable and connect again."_qs);
+        const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(boxes[0].title, u"QUARVEL"_qs);
+        QCOMPARE(boxes[0].text, u"Connection to the modem lost! Check the cable and connect again."_qs);
 
         // A new adapter appears; the list finds it and a connect works.
         plugIn();
@@ -237,7 +235,6 @@ private slots:
         QCOMPARE(window->windowTitle(), u"ZADEze connected"_qs);
         QVERIFY(window->SendMessage(0));
         QTRY_COMPARE(modem->received(), QByteArray("ATI\r"));
-        QCOMPARE(boxes.seen.size(), 1);
     }
 
     void aFailedSendIsNotReportedAsSent()
@@ -271,43 +268,51 @@ private slots:
 
     void fileErrorsAreShownAndChangeNothing()
     {
-        MessageBoxWatcher boxes;
         QTemporaryDir dir;
         window->ladedaten(dir.filePath(u"missing.gsm"_qs));
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-        QVERIFY(boxes.seen[0].text.contains(u"missing.gsm"_qs));
+        QList<MessageBox::Record> boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes[0].title, u"Quarvel GSM Setting Tool"_qs);
+        QVERIFY(boxes[0].text.contains(u"missing.gsm"_qs));
         QVERIFY(!window->dataLoaded());
         QCOMPARE(window->configurationSet(), ConfigurationSet::initial());
 
         window->savedaten(dir.filePath(u"no/folder/site.gsm"_qs));
-        QCOMPARE(boxes.seen.size(), 2);
-        QVERIFY(boxes.seen[1].text.contains(u"site.gsm"_qs));
+        boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].text.contains(u"site.gsm"_qs));
     }
 
     void loadAndSaveThroughTheFileDialogs()
     {
         QTemporaryDir dir;
         window->configurationSet().identity = u"Station 9"_qs;
-        QTimer::singleShot(0, this, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            QCOMPARE(dialog->nameFilters(), QStringList{u"GSM Data (*.gsm)"_qs});
-            dialog->selectFile(dir.filePath(u"typed-without-suffix"_qs));
-            static_cast<QDialog *>(dialog)->accept();
-        });
-        QTest::mouseClick(child("BitBtn5"), Qt::LeftButton);
+        QStringList filters;
+        {
+            const NextModal next([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                QVERIFY(dialog);
+                filters = dialog->nameFilters();
+                dialog->selectFile(dir.filePath(u"typed-without-suffix"_qs));
+                static_cast<QDialog *>(dialog)->accept();
+            });
+            QTest::mouseClick(child("BitBtn5"), Qt::LeftButton);
+            QVERIFY(next.seen());
+        }
+        QCOMPARE(filters, QStringList{u"GSM Data (*.gsm)"_qs});
         const QString saved = dir.filePath(u"typed-without-suffix.gsm"_qs);
         QVERIFY(QFile::exists(saved));
 
         window->configurationSet().identity.clear();
-        QTimer::singleShot(0, this, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        const NextModal next([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
             dialog->selectFile(saved);
             static_cast<QDialog *>(dialog)->accept();
         });
         QTest::mouseClick(child("BitBtn4"), Qt::LeftButton);
+        QVERIFY(next.seen());
         QCOMPARE(window->configurationSet().identity, u"Station 9"_qs);
         QVERIFY(window->dataLoaded());
     }

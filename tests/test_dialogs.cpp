@@ -101,12 +101,12 @@ class TestDialogs : public WindowTest
 private:
     GlyphButton *step(const char *name) const { return child<GlyphButton>(name); }
 
-    // Clicks `button` and runs `steps` on the modal windows it opens.
-    void run(const char *button, std::initializer_list<ModalScript::Step> steps)
+    // Clicks `button` and runs `step` on the dialog it opens.
+    void run(const char *button, const NextModal::Step &step)
     {
-        ModalScript script(steps);
+        const NextModal next(step);
         QTest::mouseClick(child(button), Qt::LeftButton);
-        QVERIFY(script.finished());
+        QVERIFY(next.seen());
     }
 
 private slots:
@@ -240,34 +240,26 @@ private slots:
         window->configurationSet().phoneNumber(3) = u"0893"_qs;
 
         Opened opened, onSlot3;
-        QString question;
-        std::initializer_list<ModalScript::Step> withAnswer = {
-            [&](QWidget *d) {
-                opened = look(d);
-                play(d, {u"s3"_qs});
-                onSlot3 = look(d);
-                play(d, {dialogAction});
-            },
-            [&](QWidget *box) {
-                auto *m = qobject_cast<QMessageBox *>(box);
-                QVERIFY(m);
-                question = m->text();
-                QCOMPARE(m->windowTitle(), u"QUARVEL"_qs);
-                QCOMPARE(m->icon(), QMessageBox::Question);
-                QCOMPARE(m->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-                m->button(answer)->click();
-            }};
-        if (answer == QMessageBox::NoButton)
-            run("BitBtn12", {*withAnswer.begin()});
-        else
-            run("BitBtn12", withAnswer);
+        if (answer != QMessageBox::NoButton)
+            MessageBox::setNextAnswer(answer);
+        run("BitBtn12", [&](QWidget *d) {
+            opened = look(d);
+            play(d, {u"s3"_qs});
+            onSlot3 = look(d);
+            play(d, {dialogAction});
+        });
+        const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), answer == QMessageBox::NoButton ? 0 : 1);
 
         QCOMPARE(opened.title, u"Delete"_qs);
         QCOMPARE(opened.confirm, u"Send"_qs);
         QVERIFY(!opened.fieldEnabled);
         QCOMPARE(onSlot3.text, u"0893"_qs + blanks(16)); // the slot's number shows, not editable
-        if (answer != QMessageBox::NoButton)
-            QCOMPARE(question, u"Really delete?"_qs);
+        if (answer != QMessageBox::NoButton) {
+            QCOMPARE(boxes[0].text, u"Really delete?"_qs);
+            QCOMPARE(boxes[0].title, u"QUARVEL"_qs);
+            QCOMPARE(boxes[0].icon, QMessageBox::Question);
+        }
         QTRY_COMPARE(modem->received(), bytes);
         QCOMPARE(window->configurationSet().phoneNumber(3), bytes.isEmpty() ? u"0893"_qs : QString());
         QCOMPARE(step("BitBtn12")->isDone(), !bytes.isEmpty());
@@ -363,15 +355,12 @@ private slots:
         QTest::mouseClick(child("Image2"), Qt::LeftButton);
         window->configurationSet().phoneNumber(1) = u"1"_qs;
         Opened phone, sms, identity, deleting;
-        QString question;
         run("BitBtn11", {[&](QWidget *d) { phone = look(d); play(d, {u"cancel"_qs}); }});
         run("BitBtn14", {[&](QWidget *d) { sms = look(d); play(d, {u"cancel"_qs}); }});
         run("BitBtn13", {[&](QWidget *d) { identity = look(d); play(d, {u"cancel"_qs}); }});
-        run("BitBtn12", {[&](QWidget *d) { deleting = look(d); play(d, {u"send"_qs}); },
-                         [&](QWidget *box) {
-                             question = qobject_cast<QMessageBox *>(box)->text();
-                             qobject_cast<QMessageBox *>(box)->button(QMessageBox::No)->click();
-                         }});
+        MessageBox::setNextAnswer(QMessageBox::No);
+        run("BitBtn12", {[&](QWidget *d) { deleting = look(d); play(d, {u"send"_qs}); }});
+        const QString question = MessageBox::takeRecords().value(0).text;
         QCOMPARE(phone.title, u"Eingabe"_qs);
         QCOMPARE(phone.selector, u"Rufnummernpeicher"_qs);
         QCOMPARE(phone.confirm, u"Senden"_qs);

@@ -312,12 +312,12 @@ private slots:
     {
         window.reset();
         qputenv("PENDRAK_EXTRA_PORTS", "");
-        MessageBoxWatcher boxes;
         window = std::make_unique<TZADEze>();
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(boxes.seen[0].title, u"QUARVEL"_qs);
-        QCOMPARE(boxes.seen[0].text, u"No RS232 Port, communication not possible!"_qs);
-        QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
+        const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, u"QUARVEL"_qs);
+        QCOMPARE(boxes[0].text, u"No RS232 Port, communication not possible!"_qs);
+        QCOMPARE(boxes[0].icon, QMessageBox::Information);
         QVERIFY(!child("BitBtn1")->isEnabled());
         QVERIFY(!child("BitBtn2")->isEnabled());
         QVERIFY(child("ComboBox1")->isEnabled());
@@ -326,7 +326,7 @@ private slots:
         auto *ports = child<QComboBox>("ComboBox1");
         ports->showPopup();
         ports->hidePopup();
-        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(MessageBox::takeRecords().size(), 0);
 
         // The adapter is plugged in: the next opening of the list finds it.
         qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
@@ -334,7 +334,6 @@ private slots:
         ports->hidePopup();
         QCOMPARE(ports->currentText(), modem->slavePath());
         QVERIFY(child("BitBtn1")->isEnabled());
-        QCOMPARE(boxes.seen.size(), 1);
     }
 };
 

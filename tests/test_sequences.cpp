@@ -1,5 +1,6 @@
 #include "configfile.h"
 #include "glyphbutton.h"
+#include "modemlink.h"
 #include "ptymodem.h"
 #include "windowtest.h"
 #include "zadeze.h"
@@ -47,6 +48,7 @@ private:
         QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
         child<QCheckBox>("CheckBox2")->setChecked(invert);
         WindowTest::connectAs(type);
+        window->modemLink()->setPollWait(0); // the driven clock does not wait for bytes
     }
 
     // Plays the clock of a run without waiting for it: five 20 ms sequence ticks to each 100 ms

@@ -20,18 +20,13 @@ QString shownTitle(const QWidget *window)
     return m.hasMatch() ? m.captured(1) : out.trimmed();
 }
 
-// Reads the title of the modal window that the next action opens, in the first turn of its own
-// event loop, and closes it. Nothing here can fail out of the lambda and leave the window open.
-void readNextModalTitle(QObject *context, const QString &expected, QString &title)
+// Reads the title of the modal window that the next action opens, once the window system shows it.
+NextModal readNextModalTitle(const QString &expected, QString &title)
 {
-    QTimer::singleShot(0, context, [expected, &title] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
+    return NextModal([expected, &title](QWidget *modal) {
         if (QTest::qWaitForWindowExposed(modal))
             (void)QTest::qWaitFor([&] { return shownTitle(modal) == expected; }, 5000);
         title = shownTitle(modal);
-        qobject_cast<QDialog *>(modal)->reject();
     });
 }
 
@@ -46,6 +41,7 @@ private slots:
     {
         if (QGuiApplication::platformName() != u"xcb")
             QSKIP("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+        MessageBox::setFallbackAnswer(std::nullopt); // the boxes show for real here
         // The desktop name is set as the program sets it; it must not reach the captions.
         QGuiApplication::setApplicationName(u"pendrak"_qs);
         QGuiApplication::setDesktopFileName(u"org.pendrak.Pendrak"_qs);
@@ -72,7 +68,7 @@ private slots:
         info->close();
 
         QString phoneTitle;
-        readNextModalTitle(this, u"Input"_qs, phoneTitle);
+        const NextModal phone = readNextModalTitle(u"Input"_qs, phoneTitle);
         QTest::mouseClick(child("BitBtn11"), Qt::LeftButton);
         QCOMPARE(phoneTitle, u"Input"_qs);
     }
@@ -80,10 +76,11 @@ private slots:
     void messageBoxes()
     {
         QString boxTitle;
-        readNextModalTitle(this, u"ERROR"_qs, boxTitle);
+        const NextModal box = readNextModalTitle(u"ERROR"_qs, boxTitle);
         child<QComboBox>("ComboBox1")->setEditText(u"/dev/typed-by-hand"_qs);
         QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
         QCOMPARE(boxTitle, u"ERROR"_qs);
+        MessageBox::takeRecords();
     }
 };
 

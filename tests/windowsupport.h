@@ -5,38 +5,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QDialog>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
-
-// Answers every message box that opens while it lives with OK, and remembers what they said.
-class MessageBoxWatcher : public QObject
-{
-public:
-    struct Seen {
-        QString title, text, informativeText;
-        QMessageBox::Icon icon;
-    };
-    QList<Seen> seen;
-
-    MessageBoxWatcher()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                seen.append({box->windowTitle(), box->text(), box->informativeText(), box->icon()});
-                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
-            }
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
 
 // Picks an entry the way a user does with the keyboard: open the list, move to it, press Enter.
 inline void pickEntry(QComboBox *combo, int index)
@@ -56,33 +29,31 @@ inline void typeText(QWidget *widget, const QString &text)
     }
 }
 
-// Plays the user of the modal windows that open one after the other: each step is run on the next
-// modal window that appears and must close it.
-class ModalScript : public QObject
+// Plays the user of the modal window that the next action opens: `step` runs on it in the first
+// turn of its own event loop. A step that leaves the window open (a failed check returns early)
+// gets it closed with Cancel, so that a failure ends the test instead of hanging it; nothing polls.
+class NextModal
 {
 public:
     using Step = std::function<void(QWidget *)>;
 
-    explicit ModalScript(std::initializer_list<Step> steps)
-        : m_steps(steps)
+    explicit NextModal(Step step)
     {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, step = std::move(step)] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || m_steps.isEmpty() || modal == m_last)
+            if (!modal)
                 return;
-            m_last = modal;
-            const Step step = m_steps.takeFirst();
+            m_seen = true;
             step(modal);
-            QCoreApplication::processEvents();
-            m_last = nullptr;
+            if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && dialog->isVisible())
+                dialog->reject();
         });
-        m_timer.start();
+        m_timer.start(0);
     }
-    bool finished() const { return m_steps.isEmpty(); }
+    bool seen() const { return m_seen; }
 
 private:
-    QList<Step> m_steps;
-    QWidget *m_last = nullptr;
-    QTimer m_timer;
+    QTimer m_timer; // stopped with this object, so a step never outlives the test that made it
+    bool m_seen = false;
 };

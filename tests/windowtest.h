@@ -1,5 +1,6 @@
 #pragma once
 
+#include "messagebox.h"
 #include "ptymodem.h"
 #include "toolsettings.h"
 #include "windowsupport.h"
@@ -14,6 +15,10 @@
 class WindowTest : public QObject
 {
 protected:
+    // No message box ever waits for a hand: each is recorded and answered Cancel (or OK), unless
+    // the test gave its answer in advance.
+    WindowTest() { MessageBox::setFallbackAnswer(QMessageBox::Cancel); }
+
     std::unique_ptr<PtyModem> modem;
     std::unique_ptr<TZADEze> window;
 
@@ -32,11 +37,14 @@ protected:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
+    // Fails a test that left a message box unread.
     void closeWindow()
     {
         window.reset();
         modem.reset();
         qunsetenv("PENDRAK_EXTRA_PORTS");
+        const QList<MessageBox::Record> unread = MessageBox::takeRecords();
+        QVERIFY2(unread.isEmpty(), qPrintable(u"a box nobody read: "_qs + unread.value(0).text));
     }
 
     template <typename T = QWidget>
