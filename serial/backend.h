@@ -16,6 +16,9 @@ std::string defaultSystemRoot();
 // The serial devices the system has hardware for, as paths to open, in no particular order.
 std::vector<std::string> systemDevices(const std::string &systemRoot);
 
+// The same in natural order (portable, in portlist.cpp); nothing is opened.
+std::vector<std::string> sortedSystemDevices(const std::string &systemRoot);
+
 struct Holder {
     long pid = 0;
     std::string program;

@@ -38,13 +38,18 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 } // namespace
 
+std::vector<std::string> Backend::sortedSystemDevices(const std::string &systemRoot)
+{
+    std::vector<std::string> devices = systemDevices(systemRoot);
+    std::sort(devices.begin(), devices.end(), NaturalLess);
+    return devices;
+}
+
 std::vector<std::string> ListPorts()
 {
     std::vector<std::string> candidates;
-    if (systemScanWanted()) {
-        candidates = Backend::systemDevices(Backend::defaultSystemRoot());
-        std::sort(candidates.begin(), candidates.end(), NaturalLess);
-    }
+    if (systemScanWanted())
+        candidates = Backend::sortedSystemDevices(Backend::defaultSystemRoot());
     for (std::string &path : extraPorts()) {
         if (std::find(candidates.begin(), candidates.end(), path) == candidates.end())
             candidates.push_back(std::move(path));

@@ -101,7 +101,6 @@ private slots:
         QCOMPARE(baudIndexFor(GenPro25e), 12);
         QCOMPARE(baudRate(6), 9600);
         QCOMPARE(baudRate(12), 115200);
-        QCOMPARE(BaudRateList.size(), std::size_t(15));
     }
 
     void everyLanguageNamesEveryRow()

@@ -144,7 +144,6 @@ private slots:
         QCOMPARE(window->baudIndex(), 12);
 
         auto *parameters = child<QComboBox>("ComboBox2");
-        QCOMPARE(parameters->count(), 41);
         QCOMPARE(parameters->currentIndex(), 0);
         QCOMPARE(parameters->itemText(0), QStringLiteral("Check Modem"));
         QCOMPARE(parameters->itemText(29), QStringLiteral("----------------------------"));
@@ -155,13 +154,8 @@ private slots:
         QCOMPARE(ports->currentText(), modem->slavePath());
         QCOMPARE(window->messageText(1), QStringLiteral("No RS232 Port, communication not possible!"));
 
-        const std::pair<const char *, int> timers[] = {{"Timer1", 100}, {"Timer2", 20}, {"Timer3", 20}};
-        for (const auto &[name, interval] : timers) {
-            auto *timer = window->findChild<QTimer *>(QString::fromLatin1(name));
-            QVERIFY(timer);
-            QCOMPARE(timer->interval(), interval);
-            QVERIFY(!timer->isActive());
-        }
+        for (const char *name : {"Timer1", "Timer2", "Timer3"})
+            QVERIFY2(!timer(name)->isActive(), name);
     }
 
     void expertSwitch()

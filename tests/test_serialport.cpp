@@ -1,8 +1,10 @@
+#include "backend.h"
 #include "serialport.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -150,20 +152,24 @@ private slots:
         PtyPair modem;
         QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
 
-        // Each idle poll waits its 10 ms; a loaded machine may stretch one, but never the typical one.
+        // An idle poll waits for bytes up to its bound and no longer; with bytes waiting it returns
+        // at once, however long it was allowed to wait. (The margins leave room for a loaded machine.)
         QElapsedTimer clock;
-        QList<qint64> times;
-        for (int i = 0; i < 11; ++i) {
-            clock.start();
-            const SerialPort::PollResult idle = SerialPort::PollReceive();
-            times << clock.elapsed();
-            QCOMPARE(idle.waiting, 0);
-            QCOMPARE(idle.eventMask, 0u);
-            QVERIFY(!idle.lost);
-        }
-        std::sort(times.begin(), times.end());
-        QVERIFY2(times[5] <= 12, qPrintable(u"the typical poll took %1 ms"_qs.arg(times[5])));
-        QVERIFY2(times.last() < 100, qPrintable(u"a poll took %1 ms"_qs.arg(times.last())));
+        clock.start();
+        const SerialPort::PollResult idle = SerialPort::PollReceive(50);
+        const qint64 idleMs = clock.elapsed();
+        QCOMPARE(idle.waiting, 0);
+        QCOMPARE(idle.eventMask, 0u);
+        QVERIFY(!idle.lost);
+        QVERIFY2(idleMs >= 45 && idleMs < 500, qPrintable(u"an idle poll bound to 50 ms took %1 ms"_qs.arg(idleMs)));
+
+        modem.write("X");
+        QCOMPARE(pollUntil(1).waiting, 1);
+        clock.start();
+        QCOMPARE(SerialPort::PollReceive(5000).waiting, 1);
+        QVERIFY2(clock.elapsed() < 500, qPrintable(u"a poll with a byte waiting took %1 ms"_qs.arg(clock.elapsed())));
+        std::uint8_t byte = 0;
+        QVERIFY(SerialPort::ReadByte(byte));
 
         modem.write("AB");
         QCOMPARE(pollUntil(2).waiting, 2);
@@ -285,6 +291,34 @@ private slots:
         const std::vector<std::string> expected = {b.path(), a.path()};
         QCOMPARE(SerialPort::ListPorts(), expected);
         qunsetenv("PENDRAK_EXTRA_PORTS");
+    }
+
+    // The scan reads a sysfs tree: a tty counts when a device stands behind it, except a serial
+    // port slot whose UART type is 0 (no hardware). Nothing is opened.
+    void systemDevicesFromATree()
+    {
+        QTemporaryDir root;
+        const auto add = [&](const char *name, bool device, const char *type) {
+            const QString dir = root.filePath(u"class/tty/"_qs + QLatin1String(name));
+            QVERIFY(QDir().mkpath(dir));
+            if (device)
+                QVERIFY(QFile::link(root.path(), dir + u"/device"_qs));
+            if (type) {
+                QFile file(dir + u"/type"_qs);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(type);
+            }
+        };
+        add("ttyS10", true, "4\n");
+        add("ttyS2", true, "4\n");
+        add("ttyS3", true, "0\n");     // a legacy slot without a UART
+        add("ttyUSB10", true, nullptr); // USB adapters report no type
+        add("ttyUSB9", true, nullptr);
+        add("tty0", false, nullptr); // a virtual console
+        add("ttyACM0", true, nullptr);
+        const std::vector<std::string> expected = {"/dev/ttyACM0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB9",
+                                                   "/dev/ttyUSB10"};
+        QCOMPARE(SerialPort::Backend::sortedSystemDevices(root.path().toStdString()), expected);
     }
 
     void portNamesSortNaturally()
