@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: all deps test-deps build run test slow-test sim clean
+.PHONY: all deps test-deps build run test slow-test sim format clean
 
 all: build
 
@@ -14,7 +14,7 @@ test-deps:
 	@scripts/install-deps.sh test
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAK_WARNINGS_AS_ERRORS=ON
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
@@ -32,6 +32,10 @@ slow-test: test-deps build
 # A simulated modem on a pseudo-terminal; start the tool with PENDRAK_EXTRA_PORTS set to the path it prints.
 sim: build
 	$(BUILD)/tools/genpro-sim
+
+# Lays out the C++ sources as .clang-format says.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD)

@@ -18,6 +18,6 @@ public:
 
 private:
     QPlainTextEdit *m_view;
-    QString m_line;  // the last line as shown
+    QString m_line;   // the last line as shown
     int m_column = 0; // where the next character goes in m_line
 };

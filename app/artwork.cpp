@@ -61,7 +61,8 @@ QPixmap flag(I18n::Language language, const QSize &size)
         break;
     }
     case I18n::Language::Spanish:
-        horizontalBands(p, r, {{QColor(0xAA, 0x15, 0x1B), 1}, {QColor(0xF1, 0xBF, 0x00), 2}, {QColor(0xAA, 0x15, 0x1B), 1}});
+        horizontalBands(p, r,
+                        {{QColor(0xAA, 0x15, 0x1B), 1}, {QColor(0xF1, 0xBF, 0x00), 2}, {QColor(0xAA, 0x15, 0x1B), 1}});
         break;
     }
     p.setPen(QColor(0x60, 0x60, 0x60));

@@ -5,8 +5,7 @@
 
 GlyphButton::GlyphButton(QWidget *parent)
     : QPushButton(parent)
-{
-}
+{ }
 
 void GlyphButton::setMargin(int margin)
 {

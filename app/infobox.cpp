@@ -48,7 +48,4 @@ void TInfoBox::Label4Click()
         QDesktopServices::openUrl(url);
 }
 
-void TInfoBox::BitBtn1Click()
-{
-    hide();
-}
+void TInfoBox::BitBtn1Click() { hide(); }

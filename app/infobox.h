@@ -14,8 +14,7 @@ class TInfoBox : public QDialog
     Q_OBJECT
 
 public:
-    TInfoBox(const QString &makerName, const QString &webAddress, const QString &authorLine,
-             QWidget *parent = nullptr);
+    TInfoBox(const QString &makerName, const QString &webAddress, const QString &authorLine, QWidget *parent = nullptr);
     ~TInfoBox() override;
 
 public slots:

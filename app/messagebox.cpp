@@ -2,7 +2,6 @@
 
 #include "appinfo.h"
 
-
 namespace MessageBox {
 namespace {
 

@@ -9,8 +9,7 @@
 ModemLink::ModemLink(QObject *parent)
     : QObject(parent)
     , m_pollWait(SerialPort::DefaultPollWaitMs)
-{
-}
+{ }
 
 ModemLink::~ModemLink() { close(); }
 

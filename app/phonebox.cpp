@@ -51,10 +51,7 @@ QString TPhoneBox::fieldValue() const
 
 void TPhoneBox::RadioGroup1Click(int slot) { loadField(slot); }
 
-void TPhoneBox::MaskEdit1Change()
-{
-    m_set.phoneNumber(selectedSlot()) = StripSpaces(fieldValue());
-}
+void TPhoneBox::MaskEdit1Change() { m_set.phoneNumber(selectedSlot()) = StripSpaces(fieldValue()); }
 
 // Twenty positions that take a digit or stay blank. A number the program loads may hold other
 // characters (a "+" from a file): those stand as fixed characters of the mask, so that they are

@@ -19,8 +19,7 @@ public:
         : QEvent(type())
         , eventMask(eventMask)
         , waiting(waiting)
-    {
-    }
+    { }
 
     const std::uint32_t eventMask;
     const std::int32_t waiting;

@@ -25,8 +25,7 @@ TSMSBox::TSMSBox(ConfigurationSet &set, QWidget *parent)
 
 TSMSBox::~TSMSBox() = default;
 
-void TSMSBox::setCaptions(const QString &title, const QString &selector, const QString &confirm,
-                          const QString &cancel)
+void TSMSBox::setCaptions(const QString &title, const QString &selector, const QString &confirm, const QString &cancel)
 {
     setWindowTitle(title);
     ui->RadioGroup1->setTitle(selector);
@@ -43,12 +42,6 @@ void TSMSBox::openOnFirstSlot()
 int TSMSBox::selectedSlot() const { return m_slots->checkedId(); }
 QLineEdit *TSMSBox::textField() const { return ui->MaskEdit1; }
 
-void TSMSBox::RadioGroup1Click(int channel)
-{
-    m_input->load(m_set.smsText(channel));
-}
+void TSMSBox::RadioGroup1Click(int channel) { m_input->load(m_set.smsText(channel)); }
 
-void TSMSBox::MaskEdit1Change()
-{
-    m_set.smsText(selectedSlot()) = ui->MaskEdit1->text();
-}
+void TSMSBox::MaskEdit1Change() { m_set.smsText(selectedSlot()) = ui->MaskEdit1->text(); }

@@ -99,9 +99,9 @@ void TZADEze::setupPictures()
 {
     ui->Image1->setPixmap(Artwork::logo(ui->Image1->size()));
     const std::pair<ClickableLabel *, Language> flags[] = {{ui->Image2, Language::German},
-                                                      {ui->Image3, Language::English},
-                                                      {ui->Image4, Language::French},
-                                                      {ui->Image5, Language::Spanish}};
+                                                           {ui->Image3, Language::English},
+                                                           {ui->Image4, Language::French},
+                                                           {ui->Image5, Language::Spanish}};
     for (const auto &[label, language] : flags)
         label->setPixmap(Artwork::flag(language, label->size()));
 
@@ -193,10 +193,7 @@ void TZADEze::showNoPortMessage()
     MessageBox::noPort(this, messageText(NoPortMessage));
 }
 
-void TZADEze::ComboBox1DropDown()
-{
-    checkCOMs();
-}
+void TZADEze::ComboBox1DropDown() { checkCOMs(); }
 
 void TZADEze::CheckBox1Click()
 {
@@ -227,6 +224,9 @@ void TZADEze::SpeedButton1Click()
     InfoBox->raise();
     InfoBox->activateWindow();
 }
+
+// The parameter list is the command table's rows in a language.
+static_assert(std::tuple_size_v<decltype(LanguageTable::parameters)> == Modem::RowCount);
 
 void TZADEze::ApplyLanguage(Language language)
 {
@@ -370,10 +370,7 @@ void TZADEze::AppMessage(std::uint32_t eventMask, std::int32_t waiting)
 
 // --- sending -----------------------------------------------------------------------------------
 
-bool TZADEze::BitBtn3Click()
-{
-    return m_link->send(ui->Edit1->text() + ui->Edit2->text() + ui->Edit3->text());
-}
+bool TZADEze::BitBtn3Click() { return m_link->send(ui->Edit1->text() + ui->Edit2->text() + ui->Edit3->text()); }
 
 void TZADEze::fillCommandFields(const Modem::Send &send)
 {
@@ -561,10 +558,7 @@ void TZADEze::savedaten(const QString &fileName)
         showFileError(QStringLiteral("Cannot save %1").arg(error));
 }
 
-void TZADEze::showFileError(const QString &message)
-{
-    MessageBox::fileError(this, message);
-}
+void TZADEze::showFileError(const QString &message) { MessageBox::fileError(this, message); }
 
 // --- entry dialogs -----------------------------------------------------------------------------
 
@@ -586,8 +580,8 @@ void TZADEze::BitBtn12Click()
 {
     PhoneBox->openOnFirstSlot();
     PhoneBox->numberField()->setEnabled(false); // stays so until "Set phone numbers" opens it
-    PhoneBox->setCaptions(messageText(DeleteCaption), messageText(DestinationNumberCaption),
-                          messageText(SendCaption), messageText(CancelCaption));
+    PhoneBox->setCaptions(messageText(DeleteCaption), messageText(DestinationNumberCaption), messageText(SendCaption),
+                          messageText(CancelCaption));
     if (PhoneBox->exec() != QDialog::Accepted)
         return;
     if (!MessageBox::confirmDelete(nullptr, messageText(ReallyDeleteMessage)))

@@ -3,10 +3,10 @@
 #include "answerdisplay.h"
 #include "commandtable.h"
 #include "configurationset.h"
+#include "languages.h"
 #include "modemtypes.h"
 #include "schedules.h"
 #include "sends.h"
-#include "languages.h"
 #include "toolsettings.h"
 
 #include <QStringList>
@@ -14,8 +14,8 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <memory>
+#include <span>
 
 class GlyphButton;
 class LineInput;

@@ -3,8 +3,8 @@
 #include "cp1252.h"
 #include "filesystem.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -18,10 +18,7 @@ constexpr char kCtrlZ = 26;
 constexpr int kFirstValueLine = 1; // 0-based: line 2 of the file
 constexpr int kValueLines = 9;     // lines 2 to 10
 
-QString describe(const QString &path, const QString &reason)
-{
-    return QStringLiteral("\"%1\": %2").arg(path, reason);
-}
+QString describe(const QString &path, const QString &reason) { return QStringLiteral("\"%1\": %2").arg(path, reason); }
 
 bool fail(QString *error, const QString &path, const QString &reason)
 {
@@ -145,9 +142,10 @@ bool save(const QString &path, const ConfigurationSet &set, QString *error)
     const QString temporary = temporaryPath(target);
     QFile::remove(temporary); // left by a save that was cut off
     QFile file(temporary);
-    const QFileDevice::Permissions mode =
-        exists ? info.permissions() : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                          | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileDevice::Permissions mode = exists ? info.permissions()
+                                                 : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                       | QFileDevice::ReadOther | QFileDevice::WriteOther;
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode)) {
         if (const QString reason = writeDurably(file, bytes); !reason.isEmpty()) {
             discard(file);

@@ -17,14 +17,16 @@ bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *
         *error = qt_error_string(errno);
         return false;
     }
-    struct stat st{};
+    struct stat st {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         *error = QStringLiteral("not a regular file");
         ::close(fd);
         return false;
     }
     if (st.st_size > maxSize) {
-        *error = QStringLiteral("too large for a configuration file (%1 bytes; at most %2)").arg(st.st_size).arg(maxSize);
+        *error
+            = QStringLiteral("too large for a configuration file (%1 bytes; at most %2)").arg(st.st_size).arg(maxSize);
         ::close(fd);
         return false;
     }

@@ -118,7 +118,8 @@ QSettings::Format settingsFormat()
 
 QString ToolSettings::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/pendrak/pendrak.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/pendrak/pendrak.ini");
 }
 
 ToolSettings ToolSettings::load(const QString &path)

@@ -334,10 +334,7 @@ const std::array<LanguageTable, 4> kTables = {{
 
 } // namespace
 
-const LanguageTable &languageTable(Language language)
-{
-    return kTables[static_cast<std::size_t>(language)];
-}
+const LanguageTable &languageTable(Language language) { return kTables[static_cast<std::size_t>(language)]; }
 
 std::optional<Language> languageForCode(int code)
 {
@@ -351,8 +348,8 @@ std::optional<Language> languageForCode(int code)
 Language startLanguage(const QLocale &system)
 {
     // The Windows primary language identifiers of the four languages.
-    static constexpr std::pair<QLocale::Language, int> kCodes[] = {
-        {QLocale::German, 7}, {QLocale::English, 9}, {QLocale::French, 12}, {QLocale::Spanish, 10}};
+    static constexpr std::pair<QLocale::Language, int> kCodes[]
+        = {{QLocale::German, 7}, {QLocale::English, 9}, {QLocale::French, 12}, {QLocale::Spanish, 10}};
     for (const auto &[qtLanguage, code] : kCodes) {
         if (system.language() == qtLanguage)
             return *languageForCode(code);

@@ -11,8 +11,8 @@ enum ModemType { GenPro24e = 0, GenPro25e = 1 };
 constexpr int ModemTypeCount = 2;
 
 // The standard rates a BaudIndex points into.
-constexpr std::array<int, 15> BaudRateList = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
-                                              19200, 38400, 56000, 57600, 115200, 128000, 256000};
+constexpr std::array<int, 15> BaudRateList
+    = {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000};
 
 struct ModemTypeInfo {
     const char16_t *listText;

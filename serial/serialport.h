@@ -23,9 +23,9 @@ bool IsOpen();
 
 // Line parameters; each returns false if the device refuses the value.
 bool SetBaudRate(int bitsPerSecond);
-bool SetParity(int code);    // 0 none, 1 odd, 2 even, 3 mark, 4 space
-bool SetByteSize(int bits);  // 5..8
-bool SetStopBits(int code);  // 0 one, 1 one and a half, 2 two
+bool SetParity(int code);   // 0 none, 1 odd, 2 even, 3 mark, 4 space
+bool SetByteSize(int bits); // 5..8
+bool SetStopBits(int code); // 0 one, 1 one and a half, 2 two
 
 // Line signals; ignored while no port is open or when the device has no such line.
 void ClearBreak();

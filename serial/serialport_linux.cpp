@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -84,8 +84,7 @@ bool isDeviceGone(int error)
 }
 
 // Read-modify-write of the port's settings, as each line-parameter setter does.
-template <typename Change>
-bool changeSettings(Change change)
+template <typename Change> bool changeSettings(Change change)
 {
     if (g_fd < 0)
         return false;
@@ -100,8 +99,8 @@ bool changeSettings(Change change)
 speed_t speedFor(int bitsPerSecond)
 {
     static constexpr std::pair<int, speed_t> kSpeeds[] = {
-        {110, B110},     {300, B300},     {600, B600},       {1200, B1200},     {2400, B2400},
-        {4800, B4800},   {9600, B9600},   {19200, B19200},   {38400, B38400},   {57600, B57600},
+        {110, B110},       {300, B300},       {600, B600},       {1200, B1200},     {2400, B2400},
+        {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
         {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
     };
     for (const auto &[rate, speed] : kSpeeds) {
@@ -127,7 +126,8 @@ std::string readFirstLine(const std::string &path)
 
 bool pathExists(const std::string &path)
 {
-    struct stat st{};
+    struct stat st {
+    };
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -307,10 +307,7 @@ std::string OpenPort(const std::string &name)
 
 std::string LastOpenError() { return g_lastOpenError; }
 
-bool PortExists(const std::string &name)
-{
-    return !Backend::holders({name}).front() && Backend::probe(name);
-}
+bool PortExists(const std::string &name) { return !Backend::holders({name}).front() && Backend::probe(name); }
 
 void ClosePort()
 {
@@ -330,8 +327,8 @@ bool SetBaudRate(int bitsPerSecond)
 {
     const speed_t speed = speedFor(bitsPerSecond);
     return speed != B0 && changeSettings([speed](termios &tio) {
-        return ::cfsetispeed(&tio, speed) == 0 && ::cfsetospeed(&tio, speed) == 0;
-    });
+               return ::cfsetispeed(&tio, speed) == 0 && ::cfsetospeed(&tio, speed) == 0;
+           });
 }
 
 bool SetParity(int code)
@@ -339,12 +336,22 @@ bool SetParity(int code)
     return changeSettings([code](termios &tio) {
         tio.c_cflag &= ~(PARENB | PARODD | CMSPAR);
         switch (code) {
-        case 0: return true;
-        case 1: tio.c_cflag |= PARENB | PARODD; return true;
-        case 2: tio.c_cflag |= PARENB; return true;
-        case 3: tio.c_cflag |= PARENB | PARODD | CMSPAR; return true;
-        case 4: tio.c_cflag |= PARENB | CMSPAR; return true;
-        default: return false;
+        case 0:
+            return true;
+        case 1:
+            tio.c_cflag |= PARENB | PARODD;
+            return true;
+        case 2:
+            tio.c_cflag |= PARENB;
+            return true;
+        case 3:
+            tio.c_cflag |= PARENB | PARODD | CMSPAR;
+            return true;
+        case 4:
+            tio.c_cflag |= PARENB | CMSPAR;
+            return true;
+        default:
+            return false;
         }
     });
 }

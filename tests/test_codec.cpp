@@ -24,8 +24,8 @@ private slots:
         QTest::newRow("ascii") << QStringLiteral("AT+EGPHN=1,\"0171\"") << QByteArray("AT+EGPHN=1,\"0171\"");
         QTest::newRow("latin-1 letters") << QStringLiteral("éüñ¿´") << QByteArray("\xE9\xFC\xF1\xBF\xB4");
         QTest::newRow("euro and quotes") << QString::fromUtf16(u"€‚„“”") << QByteArray("\x80\x82\x84\x93\x94");
-        QTest::newRow("undefined bytes as C1") << QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D")
-                                              << QByteArray("\x81\x8D\x8F\x90\x9D");
+        QTest::newRow("undefined bytes as C1")
+            << QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D") << QByteArray("\x81\x8D\x8F\x90\x9D");
     }
 
     void characters()

@@ -105,8 +105,8 @@ private slots:
 
     void everyLanguageNamesEveryRow()
     {
-        for (auto language : {I18n::Language::German, I18n::Language::English, I18n::Language::French,
-                              I18n::Language::Spanish}) {
+        for (auto language :
+             {I18n::Language::German, I18n::Language::English, I18n::Language::French, I18n::Language::Spanish}) {
             const auto &table = I18n::languageTable(language);
             for (const char16_t *entry : table.parameters)
                 QVERIFY(entry && *entry);
@@ -124,7 +124,8 @@ private slots:
         QCOMPARE(first.commands.smsAccessCode, QStringLiteral("8170"));
         QCOMPARE(first.commands.smtpPassword, QStringLiteral("908172"));
         QVERIFY(QFile::exists(path));
-        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+        QCOMPARE(QFile::permissions(path)
+                     & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
                  QFile::Permissions());
 
         {
@@ -152,21 +153,23 @@ private slots:
         QTest::newRow("access code of four digits") << access << QByteArray("1234") << u"1234"_qs << QString();
         QTest::newRow("access code with a quote and a second command")
             << access << QByteArray("81\"70\nATZ") << u"8170"_qs << u"must be four digits"_qs;
-        QTest::newRow("access code of three digits") << access << QByteArray("817") << u"8170"_qs << u"must be four digits"_qs;
-        QTest::newRow("access code with a letter") << access << QByteArray("81a0") << u"8170"_qs << u"must be four digits"_qs;
+        QTest::newRow("access code of three digits")
+            << access << QByteArray("817") << u"8170"_qs << u"must be four digits"_qs;
+        QTest::newRow("access code with a letter")
+            << access << QByteArray("81a0") << u"8170"_qs << u"must be four digits"_qs;
         QTest::newRow("password of six digits") << password << QByteArray("123456") << u"123456"_qs << QString();
-        QTest::newRow("password of seven digits") << password << QByteArray("1234567") << u"908172"_qs
-                                                  << u"must be six digits"_qs;
+        QTest::newRow("password of seven digits")
+            << password << QByteArray("1234567") << u"908172"_qs << u"must be six digits"_qs;
         QTest::newRow("host with a quote") << host << QByteArray("smtp.\"x\".com") << u"smtp.example.com"_qs
                                            << u"may not contain control characters or double quotes"_qs;
         QTest::newRow("host with a control character") << host << QByteArray("smtp\x01.com") << u"smtp.example.com"_qs
                                                        << u"may not contain control characters or double quotes"_qs;
-        QTest::newRow("host with a comma, read whole") << host << QByteArray("a.example.com, b") << u"a.example.com, b"_qs
-                                                       << QString();
-        QTest::newRow("author line with commas and accents") << author << QByteArray("M\xC3\xBCller, Ing., Bonn")
-                                                             << u"Müller, Ing., Bonn"_qs << QString();
-        QTest::newRow("a value quoted by an earlier version") << author << QByteArray("\"Pendrak team, engineers\"")
-                                                             << u"Pendrak team, engineers"_qs << QString();
+        QTest::newRow("host with a comma, read whole")
+            << host << QByteArray("a.example.com, b") << u"a.example.com, b"_qs << QString();
+        QTest::newRow("author line with commas and accents")
+            << author << QByteArray("M\xC3\xBCller, Ing., Bonn") << u"Müller, Ing., Bonn"_qs << QString();
+        QTest::newRow("a value quoted by an earlier version")
+            << author << QByteArray("\"Pendrak team, engineers\"") << u"Pendrak team, engineers"_qs << QString();
     }
 
     void toolSettingsAreChecked()

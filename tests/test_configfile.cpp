@@ -102,14 +102,12 @@ private slots:
     void initialSet()
     {
         const ConfigurationSet set = ConfigurationSet::initial();
-        QCOMPARE(valuesOf(set), (QStringList{{}, {}, {}, {}, {}, u"Alert Channel 1"_qs, u"Alert Channel 2"_qs,
-                                             u"Alert Channel 3"_qs, {}}));
+        QCOMPARE(
+            valuesOf(set),
+            (QStringList{{}, {}, {}, {}, {}, u"Alert Channel 1"_qs, u"Alert Channel 2"_qs, u"Alert Channel 3"_qs, {}}));
     }
 
-    void writesElevenCrLfLines()
-    {
-        QCOMPARE(ConfigFile::serialize(savedSet()), kSaved);
-    }
+    void writesElevenCrLfLines() { QCOMPARE(ConfigFile::serialize(savedSet()), kSaved); }
 
     void reading_data()
     {
@@ -127,12 +125,15 @@ private slots:
         QTest::newRow("CR line ends") << QByteArray("header\r111\r222\r333\r") << threeLines;
         QTest::newRow("mixed line ends") << QByteArray("header\n111\r\n222\r333") << threeLines;
         QTest::newRow("CR LF is one line end, LF CR two")
-            << QByteArray("h\r\n111\n\r222\r\r\n333") << QStringList{u"111"_qs, {}, u"222"_qs, {}, u"333"_qs, {}, {}, {}, {}};
+            << QByteArray("h\r\n111\n\r222\r\r\n333")
+            << QStringList{u"111"_qs, {}, u"222"_qs, {}, u"333"_qs, {}, {}, {}, {}};
         QTest::newRow("no header line: values move up one")
             << QByteArray("111\r\n222\r\n333\r\n444\r\n555\r\nA\r\nB\r\nC\r\nID\r\n---End---\r\n")
-            << QStringList{u"222"_qs, u"333"_qs, u"444"_qs, u"555"_qs, u"A"_qs, u"B"_qs, u"C"_qs, u"ID"_qs, u"---End---"_qs};
-        QTest::newRow("Ctrl-Z ends the data")
-            << QByteArray("h\r\n111\r\n22\x1A" "2\r\n333\r\n") << QStringList{u"111"_qs, u"22"_qs, {}, {}, {}, {}, {}, {}, {}};
+            << QStringList{u"222"_qs, u"333"_qs, u"444"_qs, u"555"_qs,      u"A"_qs,
+                           u"B"_qs,   u"C"_qs,   u"ID"_qs,  u"---End---"_qs};
+        QTest::newRow("Ctrl-Z ends the data") << QByteArray("h\r\n111\r\n22\x1A"
+                                                            "2\r\n333\r\n")
+                                              << QStringList{u"111"_qs, u"22"_qs, {}, {}, {}, {}, {}, {}, {}};
         QTest::newRow("bytes 0x80-0xFF are Windows-1252")
             << QByteArray("h\r\n\r\n\r\n\r\n\r\n\r\n\x80 Alarm \xE9\xFC\xF1\r\n\r\n\r\nGer\xE4t\r\n")
             << QStringList{{}, {}, {}, {}, {}, u"€ Alarm éüñ"_qs, {}, {}, u"Gerät"_qs};
@@ -175,7 +176,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << u"missing"_qs << u"No such file"_qs;
         QTest::newRow("a folder") << u"folder"_qs << u"not a regular file"_qs;
-        QTest::newRow("a named pipe") << u"fifo"_qs << u"not a regular file"_qs; // would block for a writer
+        QTest::newRow("a named pipe") << u"fifo"_qs << u"not a regular file"_qs;         // would block for a writer
         QTest::newRow("a link to a device") << u"device"_qs << u"not a regular file"_qs; // would never end
         QTest::newRow("larger than 64 KiB") << u"large"_qs << u"too large"_qs;
         QTest::newRow("a value longer than 1 KiB") << u"long value"_qs << u"line 3 is longer than 1024 bytes"_qs;
@@ -300,7 +301,8 @@ private slots:
         QVERIFY(!saved64);
         QVERIFY2(error.contains(u"too large"_qs, Qt::CaseInsensitive), qPrintable(error));
         QCOMPARE(readFile(path), old);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs}); // no temporary left
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"site.gsm"_qs}); // no temporary left
     }
 };
 

@@ -6,10 +6,10 @@
 #include "zadeze.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -48,20 +48,17 @@ private slots:
         openWindow();
     }
 
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void cleanup() { closeWindow(); }
 
     void connectAndDisconnectSetTheControls()
     {
         const QStringList atStart = enabledControls();
-        QCOMPARE(atStart, (QStringList{u"ComboBox1"_qs, u"BitBtn1"_qs, u"ComboBox4"_qs, u"BitBtn4"_qs,
-                                       u"BitBtn5"_qs, u"CheckBox1"_qs}));
+        QCOMPARE(atStart, (QStringList{u"ComboBox1"_qs, u"BitBtn1"_qs, u"ComboBox4"_qs, u"BitBtn4"_qs, u"BitBtn5"_qs,
+                                       u"CheckBox1"_qs}));
         connectAs(1);
-        QCOMPARE(enabledControls(), (QStringList{u"BitBtn2"_qs, u"BitBtn3"_qs, u"BitBtn10"_qs, u"BitBtn11"_qs,
-                                                 u"BitBtn12"_qs, u"BitBtn13"_qs, u"BitBtn14"_qs, u"BitBtn4"_qs,
-                                                 u"BitBtn5"_qs, u"CheckBox1"_qs}));
+        QCOMPARE(enabledControls(),
+                 (QStringList{u"BitBtn2"_qs, u"BitBtn3"_qs, u"BitBtn10"_qs, u"BitBtn11"_qs, u"BitBtn12"_qs,
+                              u"BitBtn13"_qs, u"BitBtn14"_qs, u"BitBtn4"_qs, u"BitBtn5"_qs, u"CheckBox1"_qs}));
         QVERIFY(window->findChild<QTimer *>(u"Timer1"_qs)->isActive());
 
         child<GlyphButton>("BitBtn11")->setDone(true);
@@ -325,10 +322,10 @@ private slots:
         QTest::newRow("split across polls") << QByteArrayList{"A", "T\r", "\r\nO", "K\r\n"} << u"AT\nOK\n"_qs;
         QTest::newRow("CR returns, text overwrites") << QByteArrayList{"abcdef\r", "XY"} << u"XYcdef"_qs;
         QTest::newRow("overwrite then new line") << QByteArrayList{"12345\rab\nz"} << u"ab345\nz"_qs;
-        QTest::newRow("controls are visible") << QByteArrayList{QByteArray("a\x00\x07\tb\x7F", 6)}
-                                              << QString::fromUtf16(u"a\u2400\u2407\u2409b\u2421");
-        QTest::newRow("wraps after 132 columns") << QByteArrayList{QByteArray(140, 'x')}
-                                                 << QString(132, u'x') + u'\n' + QString(8, u'x');
+        QTest::newRow("controls are visible")
+            << QByteArrayList{QByteArray("a\x00\x07\tb\x7F", 6)} << QString::fromUtf16(u"a\u2400\u2407\u2409b\u2421");
+        QTest::newRow("wraps after 132 columns")
+            << QByteArrayList{QByteArray(140, 'x')} << QString(132, u'x') + u'\n' + QString(8, u'x');
         QTest::newRow("Windows-1252") << QByteArrayList{"\x80\xE9"} << QString::fromUtf16(u"€é");
     }
 

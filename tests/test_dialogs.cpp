@@ -43,7 +43,8 @@ void play(QWidget *dialog, const QStringList &actions)
         else if (action == u"cancel")
             QTest::mouseClick(part(dialog, "BitBtn2"), Qt::LeftButton);
         else if (action == u"enter")
-            QTest::keyClick(field(dialog)->isEnabled() ? static_cast<QWidget *>(field(dialog)) : dialog, Qt::Key_Return);
+            QTest::keyClick(field(dialog)->isEnabled() ? static_cast<QWidget *>(field(dialog)) : dialog,
+                            Qt::Key_Return);
         else if (action == u"escape")
             QTest::keyClick(dialog, Qt::Key_Escape);
         else if (action == u"close")
@@ -120,18 +121,24 @@ private slots:
         openWindow(settings);
     }
 
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void cleanup() { closeWindow(); }
 
     void openingsRightAfterStart()
     {
         connectAs(1);
         Opened phone, sms, identity;
-        run("BitBtn11", {[&](QWidget *d) { phone = look(d); play(d, {u"cancel"_qs}); }});
-        run("BitBtn14", {[&](QWidget *d) { sms = look(d); play(d, {u"cancel"_qs}); }});
-        run("BitBtn13", {[&](QWidget *d) { identity = look(d); play(d, {u"cancel"_qs}); }});
+        run("BitBtn11", {[&](QWidget *d) {
+                phone = look(d);
+                play(d, {u"cancel"_qs});
+            }});
+        run("BitBtn14", {[&](QWidget *d) {
+                sms = look(d);
+                play(d, {u"cancel"_qs});
+            }});
+        run("BitBtn13", {[&](QWidget *d) {
+                identity = look(d);
+                play(d, {u"cancel"_qs});
+            }});
 
         QCOMPARE(phone.title, u"Input"_qs);
         QCOMPARE(phone.selector, u"Destination number"_qs);
@@ -164,18 +171,19 @@ private slots:
         QTest::newRow("two slots typed, Send: number 2 sent, GenPro25e")
             << 1 << sent << QStringList{u"0171"_qs, u"0892"_qs} << QByteArray("AT+EGPHN=2,\"0892\",1\r");
         QTest::newRow("blanks between digits are closed up")
-            << 1 << QStringList{u"12"_qs, u">"_qs, u">"_qs, u"34"_qs, u"send"_qs}
-            << QStringList{u"1234"_qs, QString()} << QByteArray("AT+EGPHN=1,\"1234\",1\r");
+            << 1 << QStringList{u"12"_qs, u">"_qs, u">"_qs, u"34"_qs, u"send"_qs} << QStringList{u"1234"_qs, QString()}
+            << QByteArray("AT+EGPHN=1,\"1234\",1\r");
         QTest::newRow("blank field sends command and appendix only")
             << 0 << QStringList{u"send"_qs} << QStringList{QString(), QString()} << QByteArray("AT+EGPHN=1,\"\",128\r");
-        QTest::newRow("letters cannot be typed") << 0 << QStringList{u"0a1+b"_qs, u"send"_qs}
-                                                 << QStringList{u"01"_qs, QString()} << QByteArray("AT+EGPHN=1,\"01\",128\r");
+        QTest::newRow("letters cannot be typed")
+            << 0 << QStringList{u"0a1+b"_qs, u"send"_qs} << QStringList{u"01"_qs, QString()}
+            << QByteArray("AT+EGPHN=1,\"01\",128\r");
         QTest::newRow("Enter confirms") << 0 << QStringList{u"55"_qs, u"enter"_qs} << QStringList{u"55"_qs, QString()}
                                         << QByteArray("AT+EGPHN=1,\"55\",128\r");
-        QTest::newRow("Escape cancels") << 0 << QStringList{u"55"_qs, u"escape"_qs}
-                                        << QStringList{u"55"_qs, QString()} << QByteArray();
-        QTest::newRow("the close box cancels") << 0 << QStringList{u"55"_qs, u"close"_qs}
-                                               << QStringList{u"55"_qs, QString()} << QByteArray();
+        QTest::newRow("Escape cancels") << 0 << QStringList{u"55"_qs, u"escape"_qs} << QStringList{u"55"_qs, QString()}
+                                        << QByteArray();
+        QTest::newRow("the close box cancels")
+            << 0 << QStringList{u"55"_qs, u"close"_qs} << QStringList{u"55"_qs, QString()} << QByteArray();
     }
 
     void phoneEntry()
@@ -194,7 +202,10 @@ private slots:
 
         // The next opening is on slot 1 with its number, whatever was picked before.
         Opened again;
-        run("BitBtn11", {[&](QWidget *d) { again = look(d); play(d, {u"cancel"_qs}); }});
+        run("BitBtn11", {[&](QWidget *d) {
+                again = look(d);
+                play(d, {u"cancel"_qs});
+            }});
         QCOMPARE(again.slot, 1);
         QCOMPARE(again.text, stored[0] + blanks(20 - int(stored[0].size())));
     }
@@ -212,7 +223,10 @@ private slots:
 
         // A second send keeps the mark; the opening is on slot 1 and number 3 stays stored.
         Opened again;
-        run("BitBtn11", {[&](QWidget *d) { again = look(d); play(d, {u"send"_qs}); }});
+        run("BitBtn11", {[&](QWidget *d) {
+                again = look(d);
+                play(d, {u"send"_qs});
+            }});
         QCOMPARE(again.slot, 1);
         QVERIFY(step("BitBtn11")->isDone());
         QCOMPARE(window->configurationSet().phoneNumber(3), u"0891"_qs);
@@ -266,7 +280,10 @@ private slots:
 
         // "Set phone numbers" makes the field usable again.
         Opened entering;
-        run("BitBtn11", {[&](QWidget *d) { entering = look(d); play(d, {u"cancel"_qs}); }});
+        run("BitBtn11", {[&](QWidget *d) {
+                entering = look(d);
+                play(d, {u"cancel"_qs});
+            }});
         QVERIFY(entering.fieldEnabled);
         QCOMPARE(entering.title, u"Input"_qs);
     }
@@ -277,15 +294,15 @@ private slots:
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("spaces kept, GenPro24e") << 0 << QStringList{u" Pump 7 "_qs, u"send"_qs} << u" Pump 7 "_qs
-                                               << QByteArray("AT+EGIDT=\" Pump 7 \"\r");
+        QTest::newRow("spaces kept, GenPro24e")
+            << 0 << QStringList{u" Pump 7 "_qs, u"send"_qs} << u" Pump 7 "_qs << QByteArray("AT+EGIDT=\" Pump 7 \"\r");
         QTest::newRow("GenPro25e") << 1 << QStringList{u"Gerät"_qs, u"send"_qs} << u"Gerät"_qs
                                    << QByteArray("AT+EGIDT=0,\"Ger\xE4t\"\r");
-        QTest::newRow("typing stops at 20") << 0 << QStringList{u"abcdefghijklmnopqrstuvwxyz"_qs, u"send"_qs}
-                                            << u"abcdefghijklmnopqrst"_qs
-                                            << QByteArray("AT+EGIDT=\"abcdefghijklmnopqrst\"\r");
-        QTest::newRow("Cancel keeps the old identity") << 0 << QStringList{u"New"_qs, u"cancel"_qs} << u"Old"_qs
-                                                       << QByteArray();
+        QTest::newRow("typing stops at 20")
+            << 0 << QStringList{u"abcdefghijklmnopqrstuvwxyz"_qs, u"send"_qs} << u"abcdefghijklmnopqrst"_qs
+            << QByteArray("AT+EGIDT=\"abcdefghijklmnopqrst\"\r");
+        QTest::newRow("Cancel keeps the old identity")
+            << 0 << QStringList{u"New"_qs, u"cancel"_qs} << u"Old"_qs << QByteArray();
     }
 
     void identity()
@@ -306,7 +323,10 @@ private slots:
         QCOMPARE(step("BitBtn13")->isDone(), !bytes.isEmpty());
 
         QString shown;
-        run("BitBtn13", {[&](QWidget *d) { shown = field(d)->text(); play(d, {u"cancel"_qs}); }});
+        run("BitBtn13", {[&](QWidget *d) {
+                shown = field(d)->text();
+                play(d, {u"cancel"_qs});
+            }});
         QCOMPARE(shown, stored);
     }
 
@@ -355,11 +375,23 @@ private slots:
         QTest::mouseClick(child("Image2"), Qt::LeftButton);
         window->configurationSet().phoneNumber(1) = u"1"_qs;
         Opened phone, sms, identity, deleting;
-        run("BitBtn11", {[&](QWidget *d) { phone = look(d); play(d, {u"cancel"_qs}); }});
-        run("BitBtn14", {[&](QWidget *d) { sms = look(d); play(d, {u"cancel"_qs}); }});
-        run("BitBtn13", {[&](QWidget *d) { identity = look(d); play(d, {u"cancel"_qs}); }});
+        run("BitBtn11", {[&](QWidget *d) {
+                phone = look(d);
+                play(d, {u"cancel"_qs});
+            }});
+        run("BitBtn14", {[&](QWidget *d) {
+                sms = look(d);
+                play(d, {u"cancel"_qs});
+            }});
+        run("BitBtn13", {[&](QWidget *d) {
+                identity = look(d);
+                play(d, {u"cancel"_qs});
+            }});
         MessageBox::setNextAnswer(QMessageBox::No);
-        run("BitBtn12", {[&](QWidget *d) { deleting = look(d); play(d, {u"send"_qs}); }});
+        run("BitBtn12", {[&](QWidget *d) {
+                deleting = look(d);
+                play(d, {u"send"_qs});
+            }});
         const QString question = MessageBox::takeRecords().value(0).text;
         QCOMPARE(phone.title, u"Eingabe"_qs);
         QCOMPARE(phone.selector, u"Rufnummernpeicher"_qs);
@@ -393,8 +425,14 @@ private slots:
                 phone2 = look(d);
                 play(d, {u"cancel"_qs});
             }});
-        run("BitBtn14", {[&](QWidget *d) { sms = look(d); play(d, {u"cancel"_qs}); }});
-        run("BitBtn13", {[&](QWidget *d) { identityShown = field(d)->text(); play(d, {u"cancel"_qs}); }});
+        run("BitBtn14", {[&](QWidget *d) {
+                sms = look(d);
+                play(d, {u"cancel"_qs});
+            }});
+        run("BitBtn13", {[&](QWidget *d) {
+                identityShown = field(d)->text();
+                play(d, {u"cancel"_qs});
+            }});
         QCOMPARE(window->configurationSet(), set);
         QCOMPARE(phone1.text, u"+4930123"_qs + blanks(12));
         QCOMPARE(phone2.text, u"12345678901234567890"_qs);
@@ -419,9 +457,11 @@ private slots:
         QTest::newRow("identity") << u"identity"_qs << u"Station\n\n7\r\x01X\t"_qs
                                   << QByteArray("AT+EGIDT=\"Station 7 X \"\r") << 9 << QByteArray("Station 7 X ")
                                   << u"Station 7 X "_qs;
-        QTest::newRow("expert User-Value") << u"userValue"_qs << u"A\r\n\r\nB\0"_qs
-                                           << QByteArray("AT+EGIDT=\"A B\"\r") << -1 << QByteArray() << u"A B"_qs;
-        QTest::newRow("phone number") << u"phone"_qs << u"0171\r\n23\t4\0" u"5"_qs
+        QTest::newRow("expert User-Value") << u"userValue"_qs << u"A\r\n\r\nB\0"_qs << QByteArray("AT+EGIDT=\"A B\"\r")
+                                           << -1 << QByteArray() << u"A B"_qs;
+        QTest::newRow("phone number") << u"phone"_qs
+                                      << u"0171\r\n23\t4\0"
+                                         u"5"_qs
                                       << QByteArray("AT+EGPHN=1,\"01712345\",128\r") << 1 << QByteArray("01712345")
                                       << u"01712345"_qs + blanks(12);
     }

@@ -35,10 +35,7 @@ private slots:
         openWindow();
     }
 
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void cleanup() { closeWindow(); }
 
     void flagApplies_data()
     {
@@ -46,9 +43,9 @@ private slots:
         QTest::addColumn<QString>("hint");
         QTest::addColumn<Language>("language");
         // Texts written out here as the tables give them, accents and spelling included.
-        QTest::addColumn<QStringList>("someCaptions");   // BitBtn13, StaticText4, GroupBox6
-        QTest::addColumn<QStringList>("someEntries");    // rows 2, 9, 20, 34
-        QTest::addColumn<QStringList>("someMessages");   // 1, 2, 5
+        QTest::addColumn<QStringList>("someCaptions"); // BitBtn13, StaticText4, GroupBox6
+        QTest::addColumn<QStringList>("someEntries");  // rows 2, 9, 20, 34
+        QTest::addColumn<QStringList>("someMessages"); // 1, 2, 5
         QTest::newRow("German") << u"Image2"_qs << u"deutsch"_qs << Language::German
                                 << QStringList{u"Eingabe Gerätename"_qs, u"Anhang"_qs, u"Datei"_qs}
                                 << QStringList{u"Überprüfe Gerätename"_qs, u"Eingabe Zieltefonnummer 1"_qs,
@@ -59,8 +56,8 @@ private slots:
                                  << QStringList{u"Set Identity"_qs, u"Appendix"_qs, u"File"_qs}
                                  << QStringList{u"Check idendity"_qs, u"Set destination number 1"_qs,
                                                 u"Set SMS-message channel 1"_qs, u"Show SMTP Parameter"_qs}
-                                 << QStringList{u"No RS232 Port, communication not possible!"_qs,
-                                                u"Really delete?"_qs, u"Destination number"_qs};
+                                 << QStringList{u"No RS232 Port, communication not possible!"_qs, u"Really delete?"_qs,
+                                                u"Destination number"_qs};
         QTest::newRow("French") << u"Image4"_qs << u"français"_qs << Language::French
                                 << QStringList{u"Saisie de l´identifiant"_qs, u"Appendix"_qs, u"Fichier"_qs}
                                 << QStringList{u"Vérification de l´identifiant"_qs, u"Saisie numéro destinataire 1"_qs,
@@ -68,7 +65,8 @@ private slots:
                                 << QStringList{u"Pas de port RS232 détecté, Communication impossible!"_qs,
                                                u"Voulez vous vraiment supprimer?"_qs, u"Saisir numéro destinataire"_qs};
         QTest::newRow("Spanish") << u"Image5"_qs << u"español"_qs << Language::Spanish
-                                 << QStringList{u"Entrada de la clave de idendificación"_qs, u"Apendice"_qs, u"Fichero"_qs}
+                                 << QStringList{u"Entrada de la clave de idendificación"_qs, u"Apendice"_qs,
+                                                u"Fichero"_qs}
                                  << QStringList{u"Verificar de la clave de idendificación"_qs,
                                                 u"Configurar número del 1. destinatario"_qs,
                                                 u"Configurar mansaje SMS entrada 1"_qs, u"Show SMTP Parameter"_qs}
@@ -143,8 +141,8 @@ private slots:
             } else {
                 needed = w->sizeHint().width();
             }
-            QVERIFY2(needed <= room, qPrintable(u"%1 \"%2\" needs %3 px, has %4"_qs.arg(w->objectName(), text)
-                                                    .arg(needed).arg(room)));
+            QVERIFY2(needed <= room,
+                     qPrintable(u"%1 \"%2\" needs %3 px, has %4"_qs.arg(w->objectName(), text).arg(needed).arg(room)));
             // Grown controls stay inside the frame.
             QVERIFY(w->mapTo(window.get(), QPoint(w->width(), 0)).x() <= 537);
         }

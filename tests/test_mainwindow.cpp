@@ -1,7 +1,7 @@
 #include "glyphbutton.h"
 #include "ptymodem.h"
-#include "zadeze.h"
 #include "windowtest.h"
+#include "zadeze.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QtTest>
 
-
 class TestMainWindow : public WindowTest
 {
     Q_OBJECT
@@ -27,10 +26,7 @@ private slots:
         openWindow();
     }
 
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void cleanup() { closeWindow(); }
 
     void controlsAtStart_data()
     {
@@ -183,14 +179,15 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("row");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("number 1, GenPro24e") << 0 << 9
-                                             << QStringList{u"AT+EGPHN=1,\""_qs, u"1234567890"_qs, u"\",128"_qs};
-        QTest::newRow("number 1, GenPro25e") << 1 << 9
-                                             << QStringList{u"AT+EGPHN=1,\""_qs, u"1234567890"_qs, u"\",1"_qs};
+        QTest::newRow("number 1, GenPro24e")
+            << 0 << 9 << QStringList{u"AT+EGPHN=1,\""_qs, u"1234567890"_qs, u"\",128"_qs};
+        QTest::newRow("number 1, GenPro25e")
+            << 1 << 9 << QStringList{u"AT+EGPHN=1,\""_qs, u"1234567890"_qs, u"\",1"_qs};
         QTest::newRow("sms control, GenPro24e")
             << 0 << 7 << QStringList{u"AT+EGFM=1,\""_qs, u"SMS_CONTROL"_qs, u"\",\"8170\""_qs};
         QTest::newRow("sms control, GenPro25e: empty") << 1 << 7 << QStringList{QString(), QString(), QString()};
-        QTest::newRow("alarm input 1") << 0 << 14 << QStringList{u"AT+EGINP=1,"_qs, u"1,00005,\"O\",\"S\""_qs, QString()};
+        QTest::newRow("alarm input 1") << 0 << 14
+                                       << QStringList{u"AT+EGINP=1,"_qs, u"1,00005,\"O\",\"S\""_qs, QString()};
         QTest::newRow("smtp host, GenPro24e: lone quote") << 0 << 36 << QStringList{QString(), QString(), u"\""_qs};
         QTest::newRow("separator empties the fields") << 1 << 23 << QStringList{QString(), QString(), QString()};
     }
@@ -210,7 +207,8 @@ private slots:
         pickEntry(child<QComboBox>("ComboBox2"), row);
 
         QCOMPARE(child<QComboBox>("ComboBox2")->currentIndex(), row);
-        const QStringList actual = {child<QLineEdit>("Edit1")->text(), edit2->text(), child<QLineEdit>("Edit3")->text()};
+        const QStringList actual
+            = {child<QLineEdit>("Edit1")->text(), edit2->text(), child<QLineEdit>("Edit3")->text()};
         QCOMPARE(actual, fields);
     }
 

@@ -37,8 +37,9 @@ QStringList alerts(const char *sense, const char *tail)
 {
     QStringList rows;
     for (int input = 1; input <= 3; ++input)
-        rows << u"%1 L AT+EGINP=%2,1,00005,\"%3\",\"S\"%4"_qs.arg(90 + 10 * input).arg(input).arg(
-            QLatin1String(sense), QLatin1String(tail));
+        rows << u"%1 L AT+EGINP=%2,1,00005,\"%3\",\"S\"%4"_qs.arg(90 + 10 * input)
+                    .arg(input)
+                    .arg(QLatin1String(sense), QLatin1String(tail));
     return rows;
 }
 
@@ -56,36 +57,41 @@ private slots:
         QTest::addColumn<bool>("invert");
         QTest::addColumn<QStringList>("sends");
 
-        const QStringList base24e = {u"10 L AT+CFUN=1"_qs, u"50 L AT+EGFM=1,\"SMS_CONTROL\",\"8170\""_qs,
-                                     u"60 L AT+CFUN=1"_qs};
+        const QStringList base24e
+            = {u"10 L AT+CFUN=1"_qs, u"50 L AT+EGFM=1,\"SMS_CONTROL\",\"8170\""_qs, u"60 L AT+CFUN=1"_qs};
         const QStringList phoneLists24e = {u"130 L "_qs, u"140 L "_qs, u"150 L "_qs}; // empty rows, sent as nothing
         const QStringList base25e = {u"10 L AT+CFUN=1"_qs, u"50 L "_qs, u"60 L AT+CFUN=1"_qs};
         const QStringList phoneLists25e = {u"130 L AT+EGINP=1,\"P\",\"1-5\""_qs, u"140 L AT+EGINP=2,\"P\",\"1-5\""_qs,
                                            u"150 L AT+EGINP=3,\"P\",\"1-5\""_qs};
-        const QStringList set24e = {u"160 V AT+EGPHN=1,\"017123\",128"_qs, u"180 V AT+EGPHN=3,\"+4930\",128"_qs,
-                                    u"220 V AT+EGPHN=2"_qs, u"240 V AT+EGPHN=4"_qs, u"250 V AT+EGPHN=5"_qs,
-                                    u"260 V AT+EGIDT=\"Pump 7\""_qs, u"270 V AT+EGINP=1,\"C\",\"A\""_qs,
-                                    u"280 V AT+EGINP=2,\"C\",\"B\""_qs, u"290 V AT+EGINP=3,\"C\",\"C\""_qs};
-        const QStringList set25e = {u"160 V AT+EGPHN=1,\"017123\",1"_qs, u"180 V AT+EGPHN=3,\"+4930\",1"_qs,
-                                    u"220 V AT+EGPHN=2,\"\""_qs, u"240 V AT+EGPHN=4,\"\""_qs,
-                                    u"250 V AT+EGPHN=5,\"\""_qs, u"260 V AT+EGIDT=0,\"Pump 7\""_qs,
+        const QStringList set24e = {u"160 V AT+EGPHN=1,\"017123\",128"_qs,
+                                    u"180 V AT+EGPHN=3,\"+4930\",128"_qs,
+                                    u"220 V AT+EGPHN=2"_qs,
+                                    u"240 V AT+EGPHN=4"_qs,
+                                    u"250 V AT+EGPHN=5"_qs,
+                                    u"260 V AT+EGIDT=\"Pump 7\""_qs,
+                                    u"270 V AT+EGINP=1,\"C\",\"A\""_qs,
+                                    u"280 V AT+EGINP=2,\"C\",\"B\""_qs,
+                                    u"290 V AT+EGINP=3,\"C\",\"C\""_qs};
+        const QStringList set25e = {u"160 V AT+EGPHN=1,\"017123\",1"_qs,  u"180 V AT+EGPHN=3,\"+4930\",1"_qs,
+                                    u"220 V AT+EGPHN=2,\"\""_qs,          u"240 V AT+EGPHN=4,\"\""_qs,
+                                    u"250 V AT+EGPHN=5,\"\""_qs,          u"260 V AT+EGIDT=0,\"Pump 7\""_qs,
                                     u"270 V AT+EGINP=1,\"C\",\"A\",1"_qs, u"280 V AT+EGINP=2,\"C\",\"B\",1"_qs,
                                     u"290 V AT+EGINP=3,\"C\",\"C\",1"_qs};
 
         for (const bool sendAll : {false, true}) {
             const char *name = sendAll ? "Send All" : "Autoset";
-            QTest::addRow("%s, GenPro24e", name) << sendAll << int(GenPro24e) << false
-                                                 << base24e + alerts("O", "") + phoneLists24e
-                                                        + (sendAll ? set24e : QStringList());
-            QTest::addRow("%s, GenPro24e, inverted", name) << sendAll << int(GenPro24e) << true
-                                                           << base24e + alerts("C", "") + phoneLists24e
-                                                                  + (sendAll ? set24e : QStringList());
-            QTest::addRow("%s, GenPro25e", name) << sendAll << int(GenPro25e) << false
-                                                 << base25e + alerts("O", ",1,0") + phoneLists25e
-                                                        + (sendAll ? set25e : QStringList());
-            QTest::addRow("%s, GenPro25e, inverted", name) << sendAll << int(GenPro25e) << true
-                                                           << base25e + alerts("C", ",1,0") + phoneLists25e
-                                                                  + (sendAll ? set25e : QStringList());
+            QTest::addRow("%s, GenPro24e", name)
+                << sendAll << int(GenPro24e) << false
+                << base24e + alerts("O", "") + phoneLists24e + (sendAll ? set24e : QStringList());
+            QTest::addRow("%s, GenPro24e, inverted", name)
+                << sendAll << int(GenPro24e) << true
+                << base24e + alerts("C", "") + phoneLists24e + (sendAll ? set24e : QStringList());
+            QTest::addRow("%s, GenPro25e", name)
+                << sendAll << int(GenPro25e) << false
+                << base25e + alerts("O", ",1,0") + phoneLists25e + (sendAll ? set25e : QStringList());
+            QTest::addRow("%s, GenPro25e, inverted", name)
+                << sendAll << int(GenPro25e) << true
+                << base25e + alerts("C", ",1,0") + phoneLists25e + (sendAll ? set25e : QStringList());
         }
     }
 

@@ -20,20 +20,20 @@ QByteArray commands(std::initializer_list<const char *> lines)
     return bytes;
 }
 
-const QByteArray kBase24e = commands({"AT+CFUN=1", "AT+EGFM=1,\"SMS_CONTROL\",\"8170\"", "AT+CFUN=1",
-                                      "AT+EGINP=1,1,00005,\"O\",\"S\"", "AT+EGINP=2,1,00005,\"O\",\"S\"",
-                                      "AT+EGINP=3,1,00005,\"O\",\"S\""});
-const QByteArray kBase24eInverted = commands({"AT+CFUN=1", "AT+EGFM=1,\"SMS_CONTROL\",\"8170\"", "AT+CFUN=1",
-                                              "AT+EGINP=1,1,00005,\"C\",\"S\"", "AT+EGINP=2,1,00005,\"C\",\"S\"",
-                                              "AT+EGINP=3,1,00005,\"C\",\"S\""});
-const QByteArray kBase25e = commands({"AT+CFUN=1", "AT+CFUN=1", "AT+EGINP=1,1,00005,\"O\",\"S\",1,0",
-                                      "AT+EGINP=2,1,00005,\"O\",\"S\",1,0", "AT+EGINP=3,1,00005,\"O\",\"S\",1,0",
-                                      "AT+EGINP=1,\"P\",\"1-5\"", "AT+EGINP=2,\"P\",\"1-5\"",
-                                      "AT+EGINP=3,\"P\",\"1-5\""});
-const QByteArray kBase25eInverted = commands({"AT+CFUN=1", "AT+CFUN=1", "AT+EGINP=1,1,00005,\"C\",\"S\",1,0",
-                                              "AT+EGINP=2,1,00005,\"C\",\"S\",1,0", "AT+EGINP=3,1,00005,\"C\",\"S\",1,0",
-                                              "AT+EGINP=1,\"P\",\"1-5\"", "AT+EGINP=2,\"P\",\"1-5\"",
-                                              "AT+EGINP=3,\"P\",\"1-5\""});
+const QByteArray kBase24e
+    = commands({"AT+CFUN=1", "AT+EGFM=1,\"SMS_CONTROL\",\"8170\"", "AT+CFUN=1", "AT+EGINP=1,1,00005,\"O\",\"S\"",
+                "AT+EGINP=2,1,00005,\"O\",\"S\"", "AT+EGINP=3,1,00005,\"O\",\"S\""});
+const QByteArray kBase24eInverted
+    = commands({"AT+CFUN=1", "AT+EGFM=1,\"SMS_CONTROL\",\"8170\"", "AT+CFUN=1", "AT+EGINP=1,1,00005,\"C\",\"S\"",
+                "AT+EGINP=2,1,00005,\"C\",\"S\"", "AT+EGINP=3,1,00005,\"C\",\"S\""});
+const QByteArray kBase25e
+    = commands({"AT+CFUN=1", "AT+CFUN=1", "AT+EGINP=1,1,00005,\"O\",\"S\",1,0", "AT+EGINP=2,1,00005,\"O\",\"S\",1,0",
+                "AT+EGINP=3,1,00005,\"O\",\"S\",1,0", "AT+EGINP=1,\"P\",\"1-5\"", "AT+EGINP=2,\"P\",\"1-5\"",
+                "AT+EGINP=3,\"P\",\"1-5\""});
+const QByteArray kBase25eInverted
+    = commands({"AT+CFUN=1", "AT+CFUN=1", "AT+EGINP=1,1,00005,\"C\",\"S\",1,0", "AT+EGINP=2,1,00005,\"C\",\"S\",1,0",
+                "AT+EGINP=3,1,00005,\"C\",\"S\",1,0", "AT+EGINP=1,\"P\",\"1-5\"", "AT+EGINP=2,\"P\",\"1-5\"",
+                "AT+EGINP=3,\"P\",\"1-5\""});
 
 } // namespace
 
@@ -118,9 +118,8 @@ private slots:
         drive("Timer2", &TZADEze::Timer2Timer, 100); // up to and with input 1 (step 100, less 3 sends)
         child<QCheckBox>("CheckBox2")->setChecked(true);
         drive("Timer2", &TZADEze::Timer2Timer);
-        QTRY_VERIFY(modem->received().endsWith(commands({"AT+EGINP=1,1,00005,\"O\",\"S\"",
-                                                         "AT+EGINP=2,1,00005,\"C\",\"S\"",
-                                                         "AT+EGINP=3,1,00005,\"C\",\"S\""})));
+        QTRY_VERIFY(modem->received().endsWith(commands(
+            {"AT+EGINP=1,1,00005,\"O\",\"S\"", "AT+EGINP=2,1,00005,\"C\",\"S\"", "AT+EGINP=3,1,00005,\"C\",\"S\""})));
     }
 
     void sendAll_data()

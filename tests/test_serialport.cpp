@@ -234,8 +234,8 @@ private slots:
         QFETCH(bool, accepted);
         PtyPair modem;
         QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
-        bool (*const setters[])(int) = {SerialPort::SetBaudRate, SerialPort::SetParity, SerialPort::SetByteSize,
-                                        SerialPort::SetStopBits};
+        bool (*const setters[])(int)
+            = {SerialPort::SetBaudRate, SerialPort::SetParity, SerialPort::SetByteSize, SerialPort::SetStopBits};
         QCOMPARE(setters[which](value), accepted);
         // A pty has no break, DTR or RTS line: the calls pass quietly and the port keeps working.
         SerialPort::ClearBreak();
@@ -285,7 +285,8 @@ private slots:
     {
         PtyPair a, b, held;
         const std::string missing = "/dev/pendrak-missing";
-        qputenv("PENDRAK_EXTRA_PORTS", QByteArray::fromStdString(b.path() + ":" + missing + "::" + a.path() + ":" + held.path()));
+        qputenv("PENDRAK_EXTRA_PORTS",
+                QByteArray::fromStdString(b.path() + ":" + missing + "::" + a.path() + ":" + held.path()));
         const OtherProgram other(held.path());
         QVERIFY(other.holds());
         const std::vector<std::string> expected = {b.path(), a.path()};
@@ -311,13 +312,13 @@ private slots:
         };
         add("ttyS10", true, "4\n");
         add("ttyS2", true, "4\n");
-        add("ttyS3", true, "0\n");     // a legacy slot without a UART
+        add("ttyS3", true, "0\n");      // a legacy slot without a UART
         add("ttyUSB10", true, nullptr); // USB adapters report no type
         add("ttyUSB9", true, nullptr);
         add("tty0", false, nullptr); // a virtual console
         add("ttyACM0", true, nullptr);
-        const std::vector<std::string> expected = {"/dev/ttyACM0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB9",
-                                                   "/dev/ttyUSB10"};
+        const std::vector<std::string> expected
+            = {"/dev/ttyACM0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB9", "/dev/ttyUSB10"};
         QCOMPARE(SerialPort::Backend::sortedSystemDevices(root.path().toStdString()), expected);
     }
 
@@ -325,8 +326,8 @@ private slots:
     {
         std::vector<std::string> names = {"/dev/ttyUSB10", "/dev/ttyS10", "/dev/ttyUSB2", "/dev/ttyS2", "/dev/ttyACM0"};
         std::sort(names.begin(), names.end(), SerialPort::NaturalLess);
-        const std::vector<std::string> expected = {"/dev/ttyACM0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB2",
-                                                   "/dev/ttyUSB10"};
+        const std::vector<std::string> expected
+            = {"/dev/ttyACM0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB2", "/dev/ttyUSB10"};
         QCOMPARE(names, expected);
     }
 };

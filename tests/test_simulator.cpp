@@ -13,7 +13,8 @@ private slots:
         QTest::addColumn<QByteArray>("output");
         QTest::newRow("plain AT") << QByteArray("AT\r") << QByteArray("AT\r\r\nOK\r\n");
         QTest::newRow("unknown command") << QByteArray("AT+FOO\r") << QByteArray("AT+FOO\r\r\nERROR\r\n");
-        QTest::newRow("line feed is echoed, not part of the line") << QByteArray("AT\r\n") << QByteArray("AT\r\r\nOK\r\n\n");
+        QTest::newRow("line feed is echoed, not part of the line")
+            << QByteArray("AT\r\n") << QByteArray("AT\r\r\nOK\r\n\n");
         QTest::newRow("empty line gets no answer") << QByteArray("\r") << QByteArray("\r");
         QTest::newRow("a line in two pieces waits for its CR") << QByteArray("AT+CF") << QByteArray("AT+CF");
     }

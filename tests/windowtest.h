@@ -47,19 +47,14 @@ protected:
         QVERIFY2(unread.isEmpty(), qPrintable(u"a box nobody read: "_qs + unread.value(0).text));
     }
 
-    template <typename T = QWidget>
-    T *child(const QString &name) const
+    template <typename T = QWidget> T *child(const QString &name) const
     {
         T *w = window->findChild<T *>(name);
         if (!w)
             qFatal("no control %s", qPrintable(name));
         return w;
     }
-    template <typename T = QWidget>
-    T *child(const char *name) const
-    {
-        return child<T>(QString::fromLatin1(name));
-    }
+    template <typename T = QWidget> T *child(const char *name) const { return child<T>(QString::fromLatin1(name)); }
 
     QTimer *timer(const char *name) const { return child<QTimer>(name); }
 

@@ -32,40 +32,45 @@ const std::vector<Rule> &rules()
 {
     static const std::vector<Rule> table = {
         {QRegularExpression(QStringLiteral("^AT$")), [](State &, const Match &) { return ok(); }},
-        {QRegularExpression(QStringLiteral("^AT\\+CFUN=1$")), [](State &s, const Match &) {
+        {QRegularExpression(QStringLiteral("^AT\\+CFUN=1$")),
+         [](State &s, const Match &) {
              ++s.resets;
              return ok();
          }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGFM=2$")), [](State &s, const Match &) {
-             return ok(QStringLiteral("+EGFM: %1").arg(s.smsControlMode ? 1 : 0));
-         }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGFM=1,\"(.*)\",\"(.*)\"$")), [](State &s, const Match &m) {
+        {QRegularExpression(QStringLiteral("^AT\\+EGFM=2$")),
+         [](State &s, const Match &) { return ok(QStringLiteral("+EGFM: %1").arg(s.smsControlMode ? 1 : 0)); }},
+        {QRegularExpression(QStringLiteral("^AT\\+EGFM=1,\"(.*)\",\"(.*)\"$")),
+         [](State &s, const Match &m) {
              s.smsControlMode = true;
              s.accessCode = m.captured(2);
              return ok();
          }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGIDT\\?$")), [](State &s, const Match &) {
-             return ok(u"+EGIDT: \""_s + s.identity + u'"');
-         }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGIDT=(?:0,)?\"(.*)\"$")), [](State &s, const Match &m) {
+        {QRegularExpression(QStringLiteral("^AT\\+EGIDT\\?$")),
+         [](State &s, const Match &) { return ok(u"+EGIDT: \""_s + s.identity + u'"'); }},
+        {QRegularExpression(QStringLiteral("^AT\\+EGIDT=(?:0,)?\"(.*)\"$")),
+         [](State &s, const Match &m) {
              s.identity = m.captured(1);
              return ok();
          }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGPHN\\?$")), [](State &s, const Match &) {
+        {QRegularExpression(QStringLiteral("^AT\\+EGPHN\\?$")),
+         [](State &s, const Match &) {
              QStringList lines;
              for (int k = 0; k < 5; ++k)
                  lines << QStringLiteral("+EGPHN: %1,\"%2\"").arg(k + 1).arg(s.phoneNumbers[k]);
              return ok(lines.join(u"\r\n"));
          }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGPHN=([1-5]),\"(.*)\",(128|1)$")), [](State &s, const Match &m) {
+        {QRegularExpression(QStringLiteral("^AT\\+EGPHN=([1-5]),\"(.*)\",(128|1)$")),
+         [](State &s, const Match &m) {
              s.phoneNumbers[slot(m)] = m.captured(2);
              return ok();
          }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGPHN=([1-5])(,\"\")?$")), [](State &s, const Match &m) {
+        {QRegularExpression(QStringLiteral("^AT\\+EGPHN=([1-5])(,\"\")?$")),
+         [](State &s, const Match &m) {
              s.phoneNumbers[slot(m)].clear();
              return ok();
          }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGINP\\?$")), [](State &s, const Match &) {
+        {QRegularExpression(QStringLiteral("^AT\\+EGINP\\?$")),
+         [](State &s, const Match &) {
              QStringList lines;
              for (int k = 0; k < 3; ++k)
                  lines << QStringLiteral("+EGINP: %1,%2,\"%3\",\"%4\"")
@@ -78,23 +83,28 @@ const std::vector<Rule> &rules()
              s.channelConfig[slot(m)] = m.captured(2);
              return ok();
          }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGINP=([1-3]),\"C\",\"(.*)\"(,1)?$")), [](State &s, const Match &m) {
+        {QRegularExpression(QStringLiteral("^AT\\+EGINP=([1-3]),\"C\",\"(.*)\"(,1)?$")),
+         [](State &s, const Match &m) {
              s.smsTexts[slot(m)] = m.captured(2);
              return ok();
          }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGINP=([1-3]),\"P\",\"(.*)\"$")), [](State &s, const Match &m) {
+        {QRegularExpression(QStringLiteral("^AT\\+EGINP=([1-3]),\"P\",\"(.*)\"$")),
+         [](State &s, const Match &m) {
              s.phoneLists[slot(m)] = m.captured(2);
              return ok();
          }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGVSMTP$")), [](State &s, const Match &) {
+        {QRegularExpression(QStringLiteral("^AT\\+EGVSMTP$")),
+         [](State &s, const Match &) {
              return ok(QStringLiteral("+EGVSMTP: %1,\"%2\",\"%3\",\"%4\",\"%5\"")
                            .arg(s.smtpPort, s.smtpHost, s.smtpSender, s.smtpSenderName, s.smtpUser));
          }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGSMTP=(\\d+)$")), [](State &s, const Match &m) {
+        {QRegularExpression(QStringLiteral("^AT\\+EGSMTP=(\\d+)$")),
+         [](State &s, const Match &m) {
              s.smtpPort = m.captured(1);
              return ok();
          }},
-        {QRegularExpression(QStringLiteral("^AT\\+EGSMTP(HN|SE|SN|UN|PW)=\"(.*)\"$")), [](State &s, const Match &m) {
+        {QRegularExpression(QStringLiteral("^AT\\+EGSMTP(HN|SE|SN|UN|PW)=\"(.*)\"$")),
+         [](State &s, const Match &m) {
              const QString field = m.captured(1);
              QString &target = field == u"HN"   ? s.smtpHost
                                : field == u"SE" ? s.smtpSender
@@ -112,8 +122,7 @@ const std::vector<Rule> &rules()
 
 GenProSimulator::GenProSimulator(QString model)
     : m_model(std::move(model))
-{
-}
+{ }
 
 QByteArray GenProSimulator::feed(const QByteArray &bytes)
 {

@@ -28,10 +28,7 @@ PtyModem::PtyModem(const QString &model, QObject *parent)
     connect(m_notifier, &QSocketNotifier::activated, this, &PtyModem::onReadable);
 }
 
-PtyModem::~PtyModem()
-{
-    hangUp();
-}
+PtyModem::~PtyModem() { hangUp(); }
 
 void PtyModem::send(const QByteArray &bytes)
 {
@@ -75,11 +72,17 @@ int PtyModem::lineSpeed() const
     if (m_slave < 0 || ::tcgetattr(m_slave, &tio) != 0)
         return 0;
     switch (::cfgetospeed(&tio)) {
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    default:
+        return 0;
     }
 }
