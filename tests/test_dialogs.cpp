@@ -102,6 +102,17 @@ class TestDialogs : public WindowTest
 private:
     GlyphButton *step(const char *name) const { return child<GlyphButton>(name); }
 
+    // What the dialog that `button` opens shows; the dialog is then cancelled.
+    Opened lookAndCancel(const char *button)
+    {
+        Opened opened;
+        run(button, [&](QWidget *d) {
+            opened = look(d);
+            play(d, {u"cancel"_qs});
+        });
+        return opened;
+    }
+
     // Clicks `button` and runs `step` on the dialog it opens.
     void run(const char *button, const NextModal::Step &step)
     {
@@ -127,18 +138,9 @@ private slots:
     {
         connectAs(1);
         Opened phone, sms, identity;
-        run("BitBtn11", {[&](QWidget *d) {
-                phone = look(d);
-                play(d, {u"cancel"_qs});
-            }});
-        run("BitBtn14", {[&](QWidget *d) {
-                sms = look(d);
-                play(d, {u"cancel"_qs});
-            }});
-        run("BitBtn13", {[&](QWidget *d) {
-                identity = look(d);
-                play(d, {u"cancel"_qs});
-            }});
+        phone = lookAndCancel("BitBtn11");
+        sms = lookAndCancel("BitBtn14");
+        identity = lookAndCancel("BitBtn13");
 
         QCOMPARE(phone.title, u"Input"_qs);
         QCOMPARE(phone.selector, u"Destination number"_qs);
@@ -202,10 +204,7 @@ private slots:
 
         // The next opening is on slot 1 with its number, whatever was picked before.
         Opened again;
-        run("BitBtn11", {[&](QWidget *d) {
-                again = look(d);
-                play(d, {u"cancel"_qs});
-            }});
+        again = lookAndCancel("BitBtn11");
         QCOMPARE(again.slot, 1);
         QCOMPARE(again.text, stored[0] + blanks(20 - int(stored[0].size())));
     }
@@ -280,10 +279,7 @@ private slots:
 
         // "Set phone numbers" makes the field usable again.
         Opened entering;
-        run("BitBtn11", {[&](QWidget *d) {
-                entering = look(d);
-                play(d, {u"cancel"_qs});
-            }});
+        entering = lookAndCancel("BitBtn11");
         QVERIFY(entering.fieldEnabled);
         QCOMPARE(entering.title, u"Input"_qs);
     }
@@ -375,18 +371,9 @@ private slots:
         QTest::mouseClick(child("Image2"), Qt::LeftButton);
         window->configurationSet().phoneNumber(1) = u"1"_qs;
         Opened phone, sms, identity, deleting;
-        run("BitBtn11", {[&](QWidget *d) {
-                phone = look(d);
-                play(d, {u"cancel"_qs});
-            }});
-        run("BitBtn14", {[&](QWidget *d) {
-                sms = look(d);
-                play(d, {u"cancel"_qs});
-            }});
-        run("BitBtn13", {[&](QWidget *d) {
-                identity = look(d);
-                play(d, {u"cancel"_qs});
-            }});
+        phone = lookAndCancel("BitBtn11");
+        sms = lookAndCancel("BitBtn14");
+        identity = lookAndCancel("BitBtn13");
         MessageBox::setNextAnswer(QMessageBox::No);
         run("BitBtn12", {[&](QWidget *d) {
                 deleting = look(d);
@@ -425,10 +412,7 @@ private slots:
                 phone2 = look(d);
                 play(d, {u"cancel"_qs});
             }});
-        run("BitBtn14", {[&](QWidget *d) {
-                sms = look(d);
-                play(d, {u"cancel"_qs});
-            }});
+        sms = lookAndCancel("BitBtn14");
         run("BitBtn13", {[&](QWidget *d) {
                 identityShown = field(d)->text();
                 play(d, {u"cancel"_qs});
