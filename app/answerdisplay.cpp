@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextCursor>
 
 namespace {
@@ -23,9 +24,10 @@ QChar visible(QChar c)
 
 } // namespace
 
-AnswerDisplay::AnswerDisplay(QPlainTextEdit *view)
+AnswerDisplay::AnswerDisplay(QPlainTextEdit *view, int maxLines)
     : m_view(view)
 {
+    m_view->setMaximumBlockCount(maxLines);
     m_line = m_view->document()->lastBlock().text();
     m_column = int(m_line.size());
 }
@@ -66,11 +68,23 @@ void AnswerDisplay::append(const QByteArray &bytes)
     insert += lineEnded ? m_line : m_line.mid(replaceFrom);
 
     QScrollBar *bar = m_view->verticalScrollBar();
-    const bool followEnd = bar->value() == bar->maximum();
-    QTextCursor cursor(m_view->document());
+    const int shownFrom = bar->value();
+    const bool followEnd = shownFrom == bar->maximum();
+    QTextDocument *document = m_view->document();
+    // The scroll position counts shown lines; the oldest blocks about to go take theirs with them.
+    int droppedLines = 0;
+    if (!followEnd) {
+        const int dropped = document->blockCount() + int(insert.count(u'\n')) - document->maximumBlockCount();
+        QTextBlock block = document->begin();
+        for (int i = 0; i < dropped && block.isValid(); ++i, block = block.next())
+            droppedLines += qMax(1, block.lineCount());
+    }
+    QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, shownLength - replaceFrom);
     cursor.insertText(insert);
     if (followEnd)
         bar->setValue(bar->maximum());
+    else if (droppedLines > 0)
+        bar->setValue(qMax(0, shownFrom - droppedLines));
 }

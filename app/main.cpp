@@ -1,4 +1,5 @@
 #include "appinfo.h"
+#include "filesystem.h"
 #include "messagebox.h"
 #include "toolsettings.h"
 #include "zadeze.h"
@@ -17,13 +18,18 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    FileSystem::reportFileSizeLimitAsError();
     QApplication app(argc, argv);
     // No display name: the window system would append it to every window caption.
     QApplication::setApplicationName(QString::fromLatin1(AppInfo::ExecutableName));
     QApplication::setApplicationVersion(QString::fromLatin1(AppInfo::FileVersion));
     QApplication::setDesktopFileName(QString::fromUtf16(AppInfo::DesktopId));
 
-    const ToolSettings settings = ToolSettings::load(ToolSettings::defaultPath());
+    const QString settingsPath = ToolSettings::defaultPath();
+    const ToolSettings settings = ToolSettings::load(settingsPath);
+    if (settings.tightened)
+        std::fprintf(stderr, "pendrak: %s was readable by other users; it is now readable by its owner only\n",
+                     qPrintable(settingsPath));
     TZADEze window(settings);
     window.show();
     MessageBox::settingsWarning(&window, settings.problems);

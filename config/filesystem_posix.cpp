@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,5 +48,7 @@ bool syncToDisk(QFile &file)
     } while (result != 0 && errno == EINTR);
     return result == 0;
 }
+
+void reportFileSizeLimitAsError() { std::signal(SIGXFSZ, SIG_IGN); }
 
 } // namespace FileSystem

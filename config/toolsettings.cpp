@@ -1,6 +1,8 @@
 #include "toolsettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSettings>
 #include <QStandardPaths>
@@ -122,9 +124,37 @@ QString ToolSettings::defaultPath()
            + QStringLiteral("/pendrak/pendrak.ini");
 }
 
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                             | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                             | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Makes sure the file exists owner-only before any content is written to it: the settings are
+// then written over it and keep its mode. Returns true if an existing file had to be tightened.
+bool prepareOwnerOnlyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        const QString folder = info.absolutePath();
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        QDir().mkdir(folder, kOwnerOnly | QFileDevice::ExeOwner);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
+        return false;
+    }
+    if (!(info.permissions() & kOthers))
+        return false;
+    return QFile::setPermissions(path, info.permissions() & ~kOthers);
+}
+
+} // namespace
+
 ToolSettings ToolSettings::load(const QString &path)
 {
     ToolSettings result;
+    result.tightened = prepareOwnerOnlyFile(path);
     QSettings settings(path, settingsFormat());
     bool seeded = false;
     for (const Key &key : kKeys) {
@@ -141,9 +171,7 @@ ToolSettings ToolSettings::load(const QString &path)
         else
             value = stored;
     }
-    if (seeded) {
+    if (seeded)
         settings.sync();
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    }
     return result;
 }

@@ -7,7 +7,8 @@
 
 // The tool's own settings, kept in the user's INI file: the four command defaults that differ from
 // site to site and the texts of the info window. Missing keys are written with the shipped values
-// so that a technician finds them to edit. The file holds a password and is kept owner-only.
+// so that a technician finds them to edit. The file holds a password: its folder is created 0700
+// and the file 0600 before anything is written, and a file readable by others is tightened.
 //
 // Every value is read as the line holds it (a comma is part of the value) and checked before it
 // is used: the access code is four digits, the SMTP password six, and no other value holds a
@@ -22,6 +23,8 @@ struct ToolSettings {
 
     // One line per value that was not used: key, file and rule.
     QStringList problems;
+    // The file was readable by others and has been made owner-only.
+    bool tightened = false;
 
     static QString defaultPath();
     static ToolSettings load(const QString &path);

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Modem;
 
 class TestCommandTable : public QObject
@@ -137,6 +139,31 @@ private slots:
         QCOMPARE(second.commands.smsAccessCode, QStringLiteral("1234"));
         QCOMPARE(second.webAddress, QStringLiteral("https://maker.test"));
         QCOMPARE(second.commands.smtpHost, QStringLiteral("smtp.example.com"));
+    }
+
+    // The settings hold a password: their folder and file are owner-only from the start, whatever
+    // the umask, and a file left readable by others is tightened at the next start.
+    void settingsAreOwnerOnly()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"config/pendrak"_qs);
+        const QString path = folder + u"/pendrak.ini"_qs;
+        const mode_t umask = ::umask(0);
+        const ToolSettings first = ToolSettings::load(path);
+        ::umask(umask);
+        const auto mode = [](const QString &p) {
+            struct stat st{};
+            return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+        };
+        QCOMPARE(mode(folder), 0700u);
+        QCOMPARE(mode(path), 0600u);
+        QVERIFY(!first.tightened);
+        QCOMPARE(first.commands.smtpPassword, u"908172"_qs);
+
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        QVERIFY(ToolSettings::load(path).tightened);
+        QCOMPARE(mode(path), 0600u);
+        QVERIFY(!ToolSettings::load(path).tightened);
     }
 
     // Each value is checked before it is used; a broken one gives way to the shipped value and is

@@ -1,5 +1,6 @@
 #include "configfile.h"
 #include "configurationset.h"
+#include "filesystem.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -275,6 +277,26 @@ private slots:
         QCOMPARE(readFile(path), kSaved);
         QVERIFY(newFileRefused); // nothing to write in place
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs});
+    }
+
+    // Under a file-size limit a save fails with its reason; the process lives on.
+    void aFileSizeLimitDoesNotEndTheProgram()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"site.gsm"_qs);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            FileSystem::reportFileSizeLimitAsError();
+            rlimit small{64, 64};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            QString error;
+            const bool saved = ConfigFile::save(path, savedSet(), &error);
+            ::_exit(!saved && error.contains(u"too large"_qs, Qt::CaseInsensitive) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(!WIFSIGNALED(status), "the save ended the process");
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void failedSaveLeavesTheOldFileWhole()

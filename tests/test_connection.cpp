@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestConnection : public WindowTest
@@ -279,6 +282,18 @@ private slots:
         boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].text.contains(u"site.gsm"_qs));
+
+        // A named pipe would wait for a writer, a device never end: both are refused at once.
+        const QString fifo = dir.filePath(u"pipe.gsm"_qs);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QString &path : {fifo, u"/dev/zero"_qs}) {
+            window->ladedaten(path);
+            boxes = MessageBox::takeRecords();
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes[0].text.contains(u"not a regular file"_qs), qPrintable(boxes[0].text));
+        }
+        QVERIFY(!window->dataLoaded());
+        QCOMPARE(window->configurationSet(), ConfigurationSet::initial());
     }
 
     void loadAndSaveThroughTheFileDialogs()
@@ -344,6 +359,34 @@ private slots:
 
     // A modem talking without pause at 115200 bit/s hands over about 1152 bytes per 100 ms poll.
     // A minute of it, with and without line ends, must cost far less than the minute.
+    // The display keeps its last lines: the oldest go whole, and someone reading older lines keeps
+    // seeing the same line while new ones arrive and old ones go.
+    void answerDisplayKeepsItsLastLines()
+    {
+        QPlainTextEdit view;
+        view.resize(300, 200);
+        view.show();
+        AnswerDisplay display(&view, 100);
+        for (int i = 0; i < 150; ++i)
+            display.append("line " + QByteArray::number(i) + "\r\n");
+        QCOMPARE(view.document()->blockCount(), 100);
+        QCOMPARE(view.document()->firstBlock().text(), u"line 51"_qs);
+        QCOMPARE(view.document()->lastBlock().previous().text(), u"line 149"_qs);
+
+        QScrollBar *bar = view.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const auto topLine = [&] { return view.cursorForPosition(QPoint(4, 4)).block().text(); };
+        const QString reading = topLine();
+        for (int i = 0; i < 10; ++i) // 30 lines go, the one read stays
+            display.append("more " + QByteArray::number(i) + "\r\n" + QByteArray(200, 'w') + "\r\n");
+        QCOMPARE(view.document()->blockCount(), 100);
+        QCOMPARE(topLine(), reading);
+
+        bar->setValue(bar->maximum()); // following the end, it stays at the end
+        display.append("last\r\n");
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
     void answerDisplayKeepsUpWithAModemTalkingNonStop_data()
     {
         QTest::addColumn<QByteArray>("pattern");
@@ -367,7 +410,8 @@ private slots:
         const qint64 ms = clock.elapsed();
         qInfo("a minute of non-stop answers took %lld ms to show", ms);
         QVERIFY2(ms < 6000, "more than a tenth of the time it shows");
-        QCOMPARE(view.document()->characterCount() > 600 * 1000, true);
+        QVERIFY(view.document()->blockCount() > 5000);
+        QVERIFY(view.document()->blockCount() <= AnswerDisplay::MaxLines);
     }
 };
 
