@@ -1,9 +1,10 @@
 # Quick start: `make run` builds and starts the tool, `make test` builds and runs every test.
 # Both install the Debian packages they need first.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= 2
 
-.PHONY: all deps test-deps build run test slow-test sim format clean
+.PHONY: all deps test-deps build run test test-sanitize slow-test sim format clean
 
 all: build
 
@@ -25,6 +26,21 @@ run: build
 test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE slow
 
+# The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer; any report
+# ends the test that made it, and so fails the run.
+$(SANITIZE_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPENDRAK_WARNINGS_AS_ERRORS=ON \
+		-DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all" \
+		-DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+
+test-sanitize: test-deps $(SANITIZE_BUILD)/CMakeCache.txt
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	cd $(SANITIZE_BUILD) && \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j$(JOBS) -LE slow
+
 # Runs that take real time (a whole Autoset under the real timers).
 slow-test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -L slow
@@ -38,4 +54,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

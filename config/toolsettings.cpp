@@ -1,5 +1,7 @@
 #include "toolsettings.h"
 
+#include "settingsfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,68 +53,10 @@ QString broken(Rule rule, const QString &value)
     return {};
 }
 
-// The INI dialect of the settings file: "key=value" under "[group]" lines, the value taken as the
-// line holds it. Unlike QSettings' own INI format, a comma does not make a list. A value written
-// by an earlier version in double quotes is read without them.
-QString unquoted(const QString &value)
-{
-    if (value.size() < 2 || !value.startsWith(u'"') || !value.endsWith(u'"'))
-        return value;
-    QString result;
-    const QString inner = value.mid(1, value.size() - 2);
-    for (qsizetype i = 0; i < inner.size(); ++i) {
-        if (inner[i] == u'\\' && i + 1 < inner.size() && (inner[i + 1] == u'"' || inner[i + 1] == u'\\'))
-            ++i;
-        result.append(inner[i]);
-    }
-    return result;
-}
-
-bool readIni(QIODevice &device, QSettings::SettingsMap &map)
-{
-    QString group;
-    for (const QByteArray &raw : device.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            group = line.mid(1, line.size() - 2).trimmed();
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        map.insert(group.isEmpty() ? key : group + u'/' + key, unquoted(line.mid(equals + 1).trimmed()));
-    }
-    return true;
-}
-
-bool writeIni(QIODevice &device, const QSettings::SettingsMap &map)
-{
-    QString group;
-    QByteArray out;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const qsizetype slash = it.key().indexOf(u'/');
-        const QString keyGroup = slash < 0 ? QString() : it.key().left(slash);
-        if (keyGroup != group || out.isEmpty()) {
-            if (!out.isEmpty())
-                out += '\n';
-            if (!keyGroup.isEmpty())
-                out += '[' + keyGroup.toUtf8() + "]\n";
-            group = keyGroup;
-        }
-        QString value = it.value().toString();
-        if (value != value.trimmed() || value.startsWith(u'"'))
-            value = u'"' + value.replace(u'\\', u"\\\\"_qs).replace(u'"', u"\\\""_qs) + u'"';
-        out += it.key().mid(slash + 1).toUtf8() + '=' + value.toUtf8() + '\n';
-    }
-    return device.write(out) == out.size();
-}
-
 QSettings::Format settingsFormat()
 {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), readIni, writeIni);
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), SettingsFile::read, SettingsFile::write);
     return format;
 }
 
@@ -151,25 +95,49 @@ bool prepareOwnerOnlyFile(const QString &path)
 
 } // namespace
 
-ToolSettings ToolSettings::load(const QString &path)
+ToolSettings ToolSettings::fromValues(const QSettings::SettingsMap &stored, const QString &path)
 {
     ToolSettings result;
-    result.tightened = prepareOwnerOnlyFile(path);
+    for (const Key &key : kKeys) {
+        const QString name = QString::fromUtf16(key.name);
+        const auto found = stored.constFind(name);
+        if (found == stored.cend())
+            continue;
+        const QString value = found->toString();
+        if (const QString rule = broken(key.rule, value); !rule.isEmpty())
+            result.problems << QStringLiteral("%1 in %2 %3; the shipped value is used.").arg(name, path, rule);
+        else
+            key.field(result) = value;
+    }
+    return result;
+}
+
+bool ToolSettings::valid() const
+{
+    ToolSettings copy = *this;
+    return std::all_of(std::begin(kKeys), std::end(kKeys),
+                       [&copy](const Key &key) { return broken(key.rule, key.field(copy)).isEmpty(); });
+}
+
+ToolSettings ToolSettings::load(const QString &path)
+{
+    const bool tightened = prepareOwnerOnlyFile(path);
     QSettings settings(path, settingsFormat());
+    QSettings::SettingsMap stored;
+    for (const QString &key : settings.allKeys())
+        stored.insert(key, settings.value(key));
+    ToolSettings result = fromValues(stored, path);
+    result.tightened = tightened;
+
+    // Missing keys are written with the shipped values, for a technician to find and edit.
+    ToolSettings shipped;
     bool seeded = false;
     for (const Key &key : kKeys) {
         const QString name = QString::fromUtf16(key.name);
-        QString &value = key.field(result);
-        if (!settings.contains(name)) {
-            settings.setValue(name, value);
+        if (!stored.contains(name)) {
+            settings.setValue(name, key.field(shipped));
             seeded = true;
-            continue;
         }
-        const QString stored = settings.value(name).toString();
-        if (const QString rule = broken(key.rule, stored); !rule.isEmpty())
-            result.problems << QStringLiteral("%1 in %2 %3; the shipped value is used.").arg(name, path, rule);
-        else
-            value = stored;
     }
     if (seeded)
         settings.sync();

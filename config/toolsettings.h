@@ -2,6 +2,7 @@
 
 #include "commandtable.h"
 
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 
@@ -28,4 +29,9 @@ struct ToolSettings {
 
     static QString defaultPath();
     static ToolSettings load(const QString &path);
+    // The settings that `stored` values give (keys as "group/name"), each checked; `path` names
+    // the file in problems. Missing keys keep their shipped values.
+    static ToolSettings fromValues(const QSettings::SettingsMap &stored, const QString &path);
+    // Whether every value follows its rule (what fromValues guarantees).
+    bool valid() const;
 };
