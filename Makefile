@@ -2,9 +2,11 @@
 # Both install the Debian packages they need first.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= 2
 
-.PHONY: all deps test-deps build run test test-sanitize slow-test sim format clean
+.PHONY: all deps test-deps fuzz-deps build run test test-sanitize fuzz slow-test sim format clean
 
 all: build
 
@@ -13,6 +15,9 @@ deps:
 
 test-deps:
 	@scripts/install-deps.sh test
+
+fuzz-deps:
+	@scripts/install-deps.sh fuzz
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAK_WARNINGS_AS_ERRORS=ON
@@ -41,6 +46,18 @@ test-sanitize: test-deps $(SANITIZE_BUILD)/CMakeCache.txt
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j$(JOBS) -LE slow
 
+# Each fuzz target for FUZZ_SECONDS (clang and libFuzzer); new inputs go to $(FUZZ_BUILD)/corpus,
+# a finding to $(FUZZ_BUILD)/findings and stops the run.
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DPENDRAK_FUZZ=ON \
+		-DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
+		-DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+
+fuzz: fuzz-deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_codec fuzz_gsm fuzz_settings fuzz_display
+	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 # Runs that take real time (a whole Autoset under the real timers).
 slow-test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -L slow
@@ -54,4 +71,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

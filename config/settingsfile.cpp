@@ -27,6 +27,14 @@ QString quotedIfNeeded(QString value)
     return u'"' + value.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")) + u'"';
 }
 
+// The group a key is written under, or nothing for a key written before any group: one without a
+// group, with an empty group, or with an empty name, each of which reads back only that way.
+QString groupOf(const QString &key)
+{
+    const qsizetype slash = key.indexOf(u'/');
+    return slash <= 0 || slash == key.size() - 1 ? QString() : key.left(slash);
+}
+
 } // namespace
 
 bool read(QIODevice &device, QSettings::SettingsMap &map)
@@ -54,19 +62,20 @@ bool write(QIODevice &device, const QSettings::SettingsMap &map)
     QByteArray out;
     // Keys without a group first, then each group under its header.
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (it.key().indexOf(u'/') <= 0) // no group, or an empty one
+        if (groupOf(it.key()).isEmpty())
             out += it.key().toUtf8() + '=' + quotedIfNeeded(it.value().toString()).toUtf8() + '\n';
     }
     QString group;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const qsizetype slash = it.key().indexOf(u'/');
-        if (slash <= 0)
+        const QString keyGroup = groupOf(it.key());
+        if (keyGroup.isEmpty())
             continue;
-        if (const QString keyGroup = it.key().left(slash); keyGroup != group || out.isEmpty()) {
+        if (keyGroup != group) {
             out += (out.isEmpty() ? "[" : "\n[") + keyGroup.toUtf8() + "]\n";
             group = keyGroup;
         }
-        out += it.key().mid(slash + 1).toUtf8() + '=' + quotedIfNeeded(it.value().toString()).toUtf8() + '\n';
+        out += it.key().mid(keyGroup.size() + 1).toUtf8() + '=' + quotedIfNeeded(it.value().toString()).toUtf8()
+               + '\n';
     }
     return device.write(out) == out.size();
 }

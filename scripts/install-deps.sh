@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those missing. With "test", also what the
 # tests need: a virtual X server, so that window captions are read as the window system shows them.
+# With "fuzz", clang and its libFuzzer and sanitizer runtimes.
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
-if [ "${1:-}" = test ]; then
-  packages+=(xvfb xauth x11-utils)
-fi
+case "${1:-}" in
+  test) packages+=(xvfb xauth x11-utils) ;;
+  fuzz) packages+=(clang libclang-rt-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
