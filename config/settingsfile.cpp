@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace SettingsFile {
 namespace {
 
@@ -19,20 +21,32 @@ QString unquoted(const QString &value)
     return result;
 }
 
-// A value that would not read back as it is goes in quotes.
+// A value that would not read back as it is goes in quotes: one with surrounding blanks, one that
+// starts with a quote, and one ending in "]", whose line could read as a group header.
 QString quotedIfNeeded(QString value)
 {
-    if (value == value.trimmed() && !value.startsWith(u'"'))
+    if (value == value.trimmed() && !value.startsWith(u'"') && !value.endsWith(u']'))
         return value;
     return u'"' + value.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")) + u'"';
 }
 
-// The group a key is written under, or nothing for a key written before any group: one without a
-// group, with an empty group, or with an empty name, each of which reads back only that way.
-QString groupOf(const QString &key)
+// Whether "name=..." under a group header reads back as that name.
+bool readsBack(const QString &name)
 {
-    const qsizetype slash = key.indexOf(u'/');
-    return slash <= 0 || slash == key.size() - 1 ? QString() : key.left(slash);
+    return !name.isEmpty() && name == name.trimmed() && !name.contains(u'=') && !name.startsWith(u';')
+           && !name.startsWith(u'#');
+}
+
+// Where a key is split into the group it is written under and its name: at one of its slashes,
+// the last that reads back, or -1 for a key written before any group header.
+qsizetype groupEnd(const QString &key)
+{
+    for (qsizetype slash = key.lastIndexOf(u'/'); slash > 0; slash = key.lastIndexOf(u'/', slash - 1)) {
+        const QString group = key.left(slash);
+        if (group == group.trimmed() && readsBack(key.mid(slash + 1)))
+            return slash;
+    }
+    return -1;
 }
 
 } // namespace
@@ -61,21 +75,28 @@ bool write(QIODevice &device, const QSettings::SettingsMap &map)
 {
     QByteArray out;
     // Keys without a group first, then each group under its header.
+    struct Line {
+        QString group, name, value;
+    };
+    QList<Line> ungrouped, grouped;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (groupOf(it.key()).isEmpty())
-            out += it.key().toUtf8() + '=' + quotedIfNeeded(it.value().toString()).toUtf8() + '\n';
+        const QString value = quotedIfNeeded(it.value().toString());
+        const qsizetype slash = groupEnd(it.key());
+        if (slash < 0)
+            ungrouped.append({{}, it.key(), value});
+        else
+            grouped.append({it.key().left(slash), it.key().mid(slash + 1), value});
     }
+    std::stable_sort(grouped.begin(), grouped.end(), [](const Line &a, const Line &b) { return a.group < b.group; });
+    for (const Line &line : ungrouped)
+        out += line.name.toUtf8() + '=' + line.value.toUtf8() + '\n';
     QString group;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const QString keyGroup = groupOf(it.key());
-        if (keyGroup.isEmpty())
-            continue;
-        if (keyGroup != group) {
-            out += (out.isEmpty() ? "[" : "\n[") + keyGroup.toUtf8() + "]\n";
-            group = keyGroup;
+    for (const Line &line : grouped) {
+        if (line.group != group) {
+            out += (out.isEmpty() ? "[" : "\n[") + line.group.toUtf8() + "]\n";
+            group = line.group;
         }
-        out += it.key().mid(keyGroup.size() + 1).toUtf8() + '=' + quotedIfNeeded(it.value().toString()).toUtf8()
-               + '\n';
+        out += line.name.toUtf8() + '=' + line.value.toUtf8() + '\n';
     }
     return device.write(out) == out.size();
 }
