@@ -21,6 +21,11 @@ QStringList ModemLink::availablePorts()
     return ports;
 }
 
+QString ModemLink::describe(const QString &port)
+{
+    return QString::fromStdString(SerialPort::DescribePort(QFile::encodeName(port).toStdString()));
+}
+
 ModemLink::OpenResult ModemLink::open(const QString &port, int bitsPerSecond)
 {
     m_failureReason.clear();

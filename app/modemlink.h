@@ -33,6 +33,8 @@ public:
 
     // The ports that can be opened now, in the order to list them.
     static QStringList availablePorts();
+    // What a port is, for its tooltip: adapter, serial number, driver, stable name.
+    static QString describe(const QString &port);
 
     // Opens `port` at `bitsPerSecond`, no parity, 8 data bits, one stop bit, then clears the break,
     // sets DTR and clears RTS.

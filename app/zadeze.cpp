@@ -134,6 +134,9 @@ void TZADEze::connectSignals()
     connect(Timer2, &QTimer::timeout, this, &TZADEze::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &TZADEze::Timer3Timer);
     connect(ui->ComboBox1, &PortComboBox::aboutToShowPopup, this, &TZADEze::ComboBox1DropDown);
+    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, [this](int entry) {
+        ui->ComboBox1->setToolTip(ui->ComboBox1->itemData(entry, Qt::ToolTipRole).toString());
+    });
     connect(ui->CheckBox1, &QCheckBox::clicked, this, &TZADEze::CheckBox1Click);
     connect(ui->ComboBox2, &QComboBox::activated, this, &TZADEze::ComboBox2Change);
     connect(ui->ComboBox4, &QComboBox::activated, this, &TZADEze::ComboBox4Change);
@@ -167,7 +170,12 @@ void TZADEze::FormCreate()
 void TZADEze::checkCOMs()
 {
     ui->ComboBox1->clear();
-    ui->ComboBox1->addItems(ModemLink::availablePorts());
+    for (const QString &port : ModemLink::availablePorts()) {
+        ui->ComboBox1->addItem(port);
+        const QString what = ModemLink::describe(port);
+        ui->ComboBox1->setItemData(ui->ComboBox1->count() - 1, what.isEmpty() ? port : port + u'\n' + what,
+                                   Qt::ToolTipRole);
+    }
 
     if (ui->ComboBox1->count() == 0) {
         ui->BitBtn1->setEnabled(false);

@@ -28,6 +28,11 @@ struct Holder {
 // process that drives a pseudo-terminal's master is the device itself, not a holder.
 std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths);
 
+// What the device is, for the user: the USB adapter's maker, product, ids and serial number, its
+// driver, its stable name under `deviceRoot`/serial/by-id; one item a line, empty if nothing is known.
+std::string describeDevice(const std::string &path, const std::string &systemRoot, const std::string &deviceRoot);
+std::string defaultDeviceRoot();
+
 // True if the device can be opened now and nobody holds its lock.
 bool probe(const std::string &path);
 

@@ -63,6 +63,11 @@ std::vector<std::string> ListPorts()
     return ports;
 }
 
+std::string DescribePort(const std::string &path)
+{
+    return Backend::describeDevice(path, Backend::defaultSystemRoot(), Backend::defaultDeviceRoot());
+}
+
 bool NaturalLess(const std::string &a, const std::string &b)
 {
     std::size_t i = 0, j = 0;

@@ -53,6 +53,10 @@ PollResult PollReceive(int maxWaitMs = DefaultPollWaitMs);
 // system's devices out (tests and simulators never touch the machine's real ports).
 std::vector<std::string> ListPorts();
 
+// What the port is, for the user (USB adapter, serial number, driver, stable name), one item a line;
+// empty if nothing is known. Opens nothing.
+std::string DescribePort(const std::string &path);
+
 // Natural order: digit runs compare by value ("ttyS2" before "ttyS10").
 bool NaturalLess(const std::string &a, const std::string &b);
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <fstream>
 #include <poll.h>
 #include <sys/file.h>
@@ -50,12 +51,25 @@ int openExclusive(const std::string &name, int &error)
     return fd;
 }
 
-std::string reasonText(int error)
+// What to do about a port the user may not open: join the group that owns the device.
+std::string permissionHint(const std::string &path)
+{
+    std::string owner = "dialout";
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0 && st.st_gid != 0) {
+        if (const struct group *g = ::getgrgid(st.st_gid))
+            owner = g->gr_name;
+    }
+    return "Permission denied. The port belongs to the group '" + owner + "': add yourself with \"sudo usermod -aG "
+           + owner + " $USER\", then log out and in again.";
+}
+
+std::string reasonText(int error, const std::string &path = {})
 {
     switch (error) {
     case EACCES:
     case EPERM:
-        return "Permission denied: the user may need to be in the 'dialout' group.";
+        return permissionHint(path);
     case EBUSY:
         return "The port is busy: another program holds it.";
     case ENOENT:
@@ -168,6 +182,7 @@ int ptsIndex(const std::string &path)
 namespace Backend {
 
 std::string defaultSystemRoot() { return "/sys"; }
+std::string defaultDeviceRoot() { return "/dev"; }
 
 // Serial devices the kernel knows: tty class entries backed by a device. Serial-core ports report
 // their UART type; type 0 is a legacy port slot without hardware behind it.
@@ -247,6 +262,71 @@ std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths
     return result;
 }
 
+namespace {
+
+std::string baseName(const std::string &path) { return path.substr(path.find_last_of('/') + 1); }
+
+std::string resolved(const std::string &path)
+{
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+// The USB device a tty hangs off: the nearest folder above its device that has a vendor id.
+std::string usbDeviceFolder(std::string folder)
+{
+    while (folder.size() > 1) {
+        if (pathExists(folder + "/idVendor"))
+            return folder;
+        folder = folder.substr(0, folder.find_last_of('/'));
+    }
+    return {};
+}
+
+} // namespace
+
+std::string describeDevice(const std::string &path, const std::string &systemRoot, const std::string &deviceRoot)
+{
+    std::vector<std::string> parts;
+    const std::string name = baseName(path);
+    const std::string classEntry = systemRoot + "/class/tty/" + name;
+    const std::string device = resolved(classEntry + "/device");
+    if (!device.empty()) {
+        if (const std::string usb = usbDeviceFolder(device); !usb.empty()) {
+            std::string what = readFirstLine(usb + "/manufacturer");
+            const std::string product = readFirstLine(usb + "/product");
+            what += (what.empty() || product.empty() ? "" : " ") + product;
+            if (what.empty())
+                what = "USB device";
+            what += " (" + readFirstLine(usb + "/idVendor") + ":" + readFirstLine(usb + "/idProduct") + ")";
+            parts.push_back(what);
+            if (const std::string serial = readFirstLine(usb + "/serial"); !serial.empty())
+                parts.push_back("serial number " + serial);
+        }
+        if (const std::string driver = resolved(classEntry + "/device/driver"); !driver.empty())
+            parts.push_back("driver " + baseName(driver));
+    } else if (path.rfind("/dev/pts/", 0) == 0) {
+        parts.push_back("pseudo-terminal (a simulated modem or another program's line)");
+    }
+    // The stable name that stays the same whichever USB socket the adapter is plugged into.
+    const std::string byId = deviceRoot + "/serial/by-id";
+    const std::string target = resolved(path);
+    if (DIR *dir = ::opendir(byId.c_str())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const std::string link = byId + "/" + entry->d_name;
+            if (entry->d_name[0] != '.' && !target.empty() && resolved(link) == target) {
+                parts.push_back(link);
+                break;
+            }
+        }
+        ::closedir(dir);
+    }
+    std::string text;
+    for (const std::string &part : parts)
+        text += (text.empty() ? "" : "\n") + part;
+    return text;
+}
+
 bool probe(const std::string &path)
 {
     int error = 0;
@@ -275,7 +355,7 @@ std::string OpenPort(const std::string &name)
     int error = 0;
     const int fd = openExclusive(name, error);
     if (fd < 0) {
-        setOpenFailure(name, reasonText(error));
+        setOpenFailure(name, reasonText(error, name));
         return {};
     }
     termios tio{};

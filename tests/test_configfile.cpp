@@ -1,46 +1,19 @@
 #include "configfile.h"
 #include "configurationset.h"
 #include "filesystem.h"
+#include "testsupport.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
-#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
-
-// As root, file permissions are checked for the user nobody while this lives (the file system
-// user id drops root's right to override them); for anyone else it changes nothing.
-class AsOrdinaryUser
-{
-public:
-    explicit AsOrdinaryUser(bool root)
-        : m_root(root)
-    {
-        if (m_root) {
-            ::setfsgid(kNobody);
-            ::setfsuid(kNobody);
-        }
-    }
-    ~AsOrdinaryUser()
-    {
-        if (m_root) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        }
-    }
-
-private:
-    bool m_root;
-};
 
 QStringList valuesOf(const ConfigurationSet &set)
 {

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 
 namespace {
@@ -209,6 +211,28 @@ private slots:
         QVERIFY(reason.find("does not exist") != std::string::npos);
     }
 
+    // A port the user may not open says which group to join, and how.
+    void aForbiddenPortNamesTheGroupToJoin()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root, to try the port as another user");
+        PtyPair modem;
+        const struct group *tty = ::getgrnam("tty");
+        QVERIFY(tty);
+        QCOMPARE(::chown(modem.slavePath().toLocal8Bit().constData(), 0, tty->gr_gid), 0);
+        QCOMPARE(::chmod(modem.slavePath().toLocal8Bit().constData(), 0660), 0);
+        bool opened = false;
+        {
+            const AsOrdinaryUser user(true);
+            opened = !SerialPort::OpenPort(modem.path()).empty();
+        }
+        QVERIFY(!opened);
+        const std::string reason = SerialPort::LastOpenError();
+        QVERIFY2(reason.find("Permission denied") != std::string::npos
+                     && reason.find("sudo usermod -aG tty $USER") != std::string::npos,
+                 reason.c_str());
+    }
+
     void lineParameters_data()
     {
         QTest::addColumn<int>("which");
@@ -320,6 +344,50 @@ private slots:
         const std::vector<std::string> expected
             = {"/dev/ttyACM0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB9", "/dev/ttyUSB10"};
         QCOMPARE(SerialPort::Backend::sortedSystemDevices(root.path().toStdString()), expected);
+    }
+
+    // Each port says what it is: a USB adapter by maker, product, ids, serial number, driver and
+    // stable name; an on-board UART by its driver.
+    void portDescriptionsFromATree()
+    {
+        QTemporaryDir root;
+        const auto file = [&](const QString &path, const QByteArray &content) {
+            QVERIFY(QDir().mkpath(QFileInfo(root.filePath(path)).path()));
+            QFile f(root.filePath(path));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        };
+        const auto link = [&](const QString &target, const QString &path) {
+            QVERIFY(QDir().mkpath(QFileInfo(root.filePath(path)).path()));
+            QVERIFY(QFile::link(root.filePath(target), root.filePath(path)));
+        };
+        const QString usb = u"sys/devices/pci0/usb1/1-2"_qs;
+        file(usb + u"/idVendor"_qs, "0403\n");
+        file(usb + u"/idProduct"_qs, "6001\n");
+        file(usb + u"/manufacturer"_qs, "FTDI\n");
+        file(usb + u"/product"_qs, "FT232R USB UART\n");
+        file(usb + u"/serial"_qs, "A1B2C3\n");
+        QVERIFY(QDir().mkpath(root.filePath(usb + u"/1-2:1.0/ttyUSB0"_qs)));
+        QVERIFY(QDir().mkpath(root.filePath(u"sys/bus/usb-serial/drivers/ftdi_sio"_qs)));
+        link(u"sys/bus/usb-serial/drivers/ftdi_sio"_qs, usb + u"/1-2:1.0/ttyUSB0/driver"_qs);
+        link(usb + u"/1-2:1.0/ttyUSB0"_qs, u"sys/class/tty/ttyUSB0/device"_qs);
+        file(u"dev/ttyUSB0"_qs, "");
+        link(u"dev/ttyUSB0"_qs, u"dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0"_qs);
+
+        QVERIFY(QDir().mkpath(root.filePath(u"sys/devices/platform/serial8250/tty/ttyS0"_qs)));
+        QVERIFY(QDir().mkpath(root.filePath(u"sys/bus/platform/drivers/serial8250"_qs)));
+        link(u"sys/bus/platform/drivers/serial8250"_qs, u"sys/devices/platform/serial8250/tty/ttyS0/driver"_qs);
+        link(u"sys/devices/platform/serial8250/tty/ttyS0"_qs, u"sys/class/tty/ttyS0/device"_qs);
+        file(u"dev/ttyS0"_qs, "");
+
+        const std::string sys = root.filePath(u"sys"_qs).toStdString(), dev = root.filePath(u"dev"_qs).toStdString();
+        const std::string usbText = SerialPort::Backend::describeDevice(dev + "/ttyUSB0", sys, dev);
+        QCOMPARE(QString::fromStdString(usbText),
+                 u"FTDI FT232R USB UART (0403:6001)\nserial number A1B2C3\ndriver ftdi_sio\n"_qs
+                     + root.filePath(u"dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0"_qs));
+        QCOMPARE(QString::fromStdString(SerialPort::Backend::describeDevice(dev + "/ttyS0", sys, dev)),
+                 u"driver serial8250"_qs);
+        QCOMPARE(SerialPort::Backend::describeDevice(dev + "/ttyS9", sys, dev), std::string());
     }
 
     void portNamesSortNaturally()

@@ -10,8 +10,36 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/fsuid.h>
 #include <termios.h>
 #include <unistd.h>
+
+constexpr uid_t kNobody = 65534;
+
+// As root, file permissions are checked for the user nobody while this lives (the file system
+// user id drops root's right to override them); for anyone else it changes nothing.
+class AsOrdinaryUser
+{
+public:
+    explicit AsOrdinaryUser(bool root)
+        : m_root(root)
+    {
+        if (m_root) {
+            ::setfsgid(kNobody);
+            ::setfsuid(kNobody);
+        }
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_root) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+
+private:
+    bool m_root;
+};
 
 // A pseudo-terminal whose master side the test holds, playing the modem; the program under test
 // opens slavePath() as its serial port.
