@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= 2
 
-.PHONY: all deps test-deps fuzz-deps build run test test-sanitize fuzz slow-test sim format clean
+.PHONY: all deps test-deps fuzz-deps build run demo test test-sanitize fuzz slow-test sim format clean
 
 all: build
 
@@ -27,6 +27,10 @@ build: deps $(BUILD)/CMakeCache.txt
 
 run: build
 	$(BUILD)/app/pendrak
+
+# The tool with a simulated modem, its port already selected; the simulator ends with the tool.
+demo: build
+	$(BUILD)/app/pendrak --demo
 
 test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE slow

@@ -1,10 +1,12 @@
 #include "appinfo.h"
+#include "demomodem.h"
 #include "filesystem.h"
 #include "messagebox.h"
 #include "toolsettings.h"
 #include "zadeze.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
 #include <cstring>
@@ -20,10 +22,23 @@ int main(int argc, char *argv[])
 
     FileSystem::reportFileSizeLimitAsError();
     QApplication app(argc, argv);
+    const bool demo = QCoreApplication::arguments().contains(QStringLiteral("--demo"));
     // No display name: the window system would append it to every window caption.
     QApplication::setApplicationName(QString::fromLatin1(AppInfo::ExecutableName));
     QApplication::setApplicationVersion(QString::fromLatin1(AppInfo::FileVersion));
     QApplication::setDesktopFileName(QString::fromUtf16(AppInfo::DesktopId));
+
+    // The demo plays the modem itself: its port is listed and selected.
+    DemoModem demoModem;
+    if (demo) {
+        QString error;
+        if (!demoModem.start(&error)) {
+            std::fprintf(stderr, "pendrak: %s\n", qPrintable(error));
+            return 1;
+        }
+        const QByteArray extra = qgetenv("PENDRAK_EXTRA_PORTS");
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(demoModem.port()) + (extra.isEmpty() ? "" : ":" + extra));
+    }
 
     const QString settingsPath = ToolSettings::defaultPath();
     const ToolSettings settings = ToolSettings::load(settingsPath);
@@ -31,6 +46,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "pendrak: %s was readable by other users; it is now readable by its owner only\n",
                      qPrintable(settingsPath));
     TZADEze window(settings);
+    if (demo)
+        window.selectPort(demoModem.port());
     window.show();
     MessageBox::settingsWarning(&window, settings.problems);
     return app.exec();

@@ -192,6 +192,12 @@ void TZADEze::checkCOMs()
     ui->ComboBox1->view()->setMinimumWidth(widest + 24);
 }
 
+void TZADEze::selectPort(const QString &port)
+{
+    if (const int entry = ui->ComboBox1->findText(port, Qt::MatchExactly); entry >= 0)
+        ui->ComboBox1->setCurrentIndex(entry);
+}
+
 void TZADEze::showNoPortMessage()
 {
     // Once per run: opening the list again looks for ports quietly.

@@ -49,6 +49,8 @@ public:
     QString messageText(int number) const { return m_messageTexts.value(number - 1); }
 
     void ApplyLanguage(I18n::Language language);
+    // Selects the listed port `port`, if it is listed.
+    void selectPort(const QString &port);
 
     ConfigurationSet &configurationSet() { return m_set; }
     bool dataLoaded() const { return m_dataLoaded; }
