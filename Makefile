@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= 2
 
-.PHONY: all deps test-deps fuzz-deps build run demo test test-sanitize fuzz slow-test sim format clean
+.PHONY: all deps test-deps fuzz-deps package-deps build run demo package test test-sanitize fuzz slow-test sim format clean
 
 all: build
 
@@ -19,6 +19,9 @@ test-deps:
 fuzz-deps:
 	@scripts/install-deps.sh fuzz
 
+package-deps:
+	@scripts/install-deps.sh package
+
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAK_WARNINGS_AS_ERRORS=ON
 
@@ -27,6 +30,10 @@ build: deps $(BUILD)/CMakeCache.txt
 
 run: build
 	$(BUILD)/app/pendrak
+
+# The Debian package, $(BUILD)/pendrak_<version>_<arch>.deb; apt-get install ./that.deb installs it.
+package: package-deps build
+	cd $(BUILD) && cpack -G DEB
 
 # The tool with a simulated modem, its port already selected; the simulator ends with the tool.
 demo: build

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QString::fromLatin1(AppInfo::ExecutableName));
     QApplication::setApplicationVersion(QString::fromLatin1(AppInfo::FileVersion));
     QApplication::setDesktopFileName(QString::fromUtf16(AppInfo::DesktopId));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pendrak.png")));
 
     // The demo plays the modem itself: its port is listed and selected.
     DemoModem demoModem;

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those missing. With "test", also what the
 # tests need: a virtual X server, so that window captions are read as the window system shows them.
-# With "fuzz", clang and its libFuzzer and sanitizer runtimes.
+# With "fuzz", clang and its libFuzzer and sanitizer runtimes; with "package", what CPack needs to
+# read the binaries' dependencies.
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
 case "${1:-}" in
-  test) packages+=(xvfb xauth x11-utils) ;;
+  test) packages+=(xvfb xauth x11-utils desktop-file-utils appstream) ;;
+  package) packages+=(dpkg-dev file) ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
 esac
 
