@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= 2
 
-.PHONY: all deps test-deps fuzz-deps package-deps build run demo package test test-sanitize fuzz slow-test sim format clean
+.PHONY: all deps test-deps fuzz-deps package-deps build run demo package screenshots test test-sanitize fuzz slow-test sim format clean
 
 all: build
 
@@ -22,6 +22,9 @@ fuzz-deps:
 package-deps:
 	@scripts/install-deps.sh package
 
+screenshot-deps:
+	@scripts/install-deps.sh screenshots
+
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAK_WARNINGS_AS_ERRORS=ON
 
@@ -34,6 +37,10 @@ run: build
 # The Debian package, $(BUILD)/pendrak_<version>_<arch>.deb; apt-get install ./that.deb installs it.
 package: package-deps build
 	cd $(BUILD) && cpack -G DEB
+
+# The README's pictures in docs/, taken from the running program under a virtual X server.
+screenshots: screenshot-deps build
+	scripts/screenshots.sh $(BUILD) docs
 
 # The tool with a simulated modem, its port already selected; the simulator ends with the tool.
 demo: build

@@ -9,6 +9,7 @@ packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-
 case "${1:-}" in
   test) packages+=(xvfb xauth x11-utils desktop-file-utils appstream) ;;
   package) packages+=(dpkg-dev file) ;;
+  screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
 esac
 
