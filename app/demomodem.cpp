@@ -29,8 +29,13 @@ bool DemoModem::start(QString *error)
     }
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(program, {QStringLiteral("--follow-stdin")});
-    if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000)) {
+    if (!m_process.waitForStarted(5000)) {
         *error = QStringLiteral("genpro-sim did not start: %1").arg(m_process.errorString());
+        return false;
+    }
+    if (!m_process.waitForReadyRead(5000)) {
+        *error = m_process.state() == QProcess::NotRunning ? QStringLiteral("genpro-sim ended (its message is above)")
+                                                           : QStringLiteral("genpro-sim named no port in time");
         return false;
     }
     m_port = QString::fromLocal8Bit(m_process.readLine()).trimmed();
