@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace SerialPort {
 namespace {
@@ -27,6 +28,19 @@ int g_fd = -1;
 std::string g_openName;
 termios g_savedSettings{};
 bool g_failed = false; // a read or write found the device gone
+// Received bytes are taken from the device in one read() per batch and handed out one by one from
+// here: a modem talking at line rate costs a system call per poll, not one per byte.
+std::vector<std::uint8_t> g_received;
+std::size_t g_receivedAt = 0;
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+std::size_t bufferedBytes() { return g_received.size() - g_receivedAt; }
+
+void dropBuffered()
+{
+    g_received.clear();
+    g_receivedAt = 0;
+}
 std::string g_lastOpenError;
 
 constexpr int kWriteTimeoutMs = 2000;
@@ -382,6 +396,7 @@ std::string OpenPort(const std::string &name)
     g_fd = fd;
     g_openName = name;
     g_failed = false;
+    dropBuffered();
     return g_openName;
 }
 
@@ -399,6 +414,7 @@ void ClosePort()
     g_fd = -1;
     g_openName.clear();
     g_failed = false;
+    dropBuffered();
 }
 
 bool IsOpen() { return g_fd >= 0; }
@@ -494,16 +510,22 @@ bool ReadByte(std::uint8_t &byte)
 {
     if (g_fd < 0)
         return false;
-    ssize_t n;
-    do {
-        n = ::read(g_fd, &byte, 1);
-    } while (n < 0 && errno == EINTR);
-    if (n == 1)
-        return true;
-    // In raw mode with no timeout a read of nothing returns 0; only an error means the device is gone.
-    if (n < 0 && isDeviceGone(errno))
-        g_failed = true;
-    return false;
+    if (bufferedBytes() == 0) {
+        g_received.resize(kReadChunk);
+        g_receivedAt = 0;
+        ssize_t n;
+        do {
+            n = ::read(g_fd, g_received.data(), g_received.size());
+        } while (n < 0 && errno == EINTR);
+        // In raw mode with no timeout a read of nothing returns 0; only an error means the device is gone.
+        if (n < 0 && isDeviceGone(errno))
+            g_failed = true;
+        g_received.resize(n > 0 ? std::size_t(n) : 0);
+        if (n <= 0)
+            return false;
+    }
+    byte = g_received[g_receivedAt++];
+    return true;
 }
 
 PollResult PollReceive(int maxWaitMs)
@@ -511,10 +533,12 @@ PollResult PollReceive(int maxWaitMs)
     PollResult result;
     if (g_fd < 0)
         return result;
+    // Bytes taken from the device but not yet read count as waiting, and nobody waits for more.
+    const int buffered = int(bufferedBytes());
     pollfd pfd{g_fd, POLLIN, 0};
     int ready;
     do {
-        ready = ::poll(&pfd, 1, maxWaitMs);
+        ready = ::poll(&pfd, 1, buffered > 0 ? 0 : maxWaitMs);
     } while (ready < 0 && errno == EINTR);
     int waiting = 0;
     if (::ioctl(g_fd, FIONREAD, &waiting) != 0) {
@@ -522,6 +546,7 @@ PollResult PollReceive(int maxWaitMs)
             g_failed = true;
         waiting = 0;
     }
+    waiting += buffered;
     if (waiting > 0) {
         result.eventMask |= RxCharEvent;
         result.waiting = waiting;

@@ -179,6 +179,34 @@ private slots:
         QCOMPARE(pollUntil(5).waiting, 5); // the earlier bytes still count
     }
 
+    // Bytes are taken from the device a batch at a time; those not yet read still count as waiting.
+    void partReadBytesStillWait()
+    {
+        PtyPair modem;
+        QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
+        modem.write("ABCDE");
+        QCOMPARE(pollUntil(5).waiting, 5);
+        QByteArray read;
+        for (int i = 0; i < 2; ++i) {
+            std::uint8_t byte = 0;
+            QVERIFY(SerialPort::ReadByte(byte));
+            read.append(char(byte));
+        }
+        modem.write("F");
+        const SerialPort::PollResult rest = pollUntil(4);
+        QCOMPARE(rest.waiting, 4);
+        QVERIFY(rest.eventMask & SerialPort::RxCharEvent);
+        for (int i = 0; i < 4; ++i) {
+            std::uint8_t byte = 0;
+            QVERIFY(SerialPort::ReadByte(byte));
+            read.append(char(byte));
+        }
+        QCOMPARE(read, QByteArray("ABCDEF"));
+        QCOMPARE(SerialPort::PollReceive(0).waiting, 0);
+        std::uint8_t none = 0;
+        QVERIFY(!SerialPort::ReadByte(none));
+    }
+
     void openWhileOpenKeepsTheOpenPort()
     {
         PtyPair first, second;
