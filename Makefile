@@ -4,9 +4,10 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+BENCH_BUILD ?= build-bench
 JOBS ?= 2
 
-.PHONY: all deps test-deps fuzz-deps package-deps build run demo package screenshots test test-sanitize fuzz slow-test sim format clean
+.PHONY: all deps test-deps fuzz-deps package-deps bench build run demo package screenshots test test-sanitize fuzz slow-test sim format clean
 
 all: build
 
@@ -24,6 +25,9 @@ package-deps:
 
 screenshot-deps:
 	@scripts/install-deps.sh screenshots
+
+bench-deps:
+	@scripts/install-deps.sh bench
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAK_WARNINGS_AS_ERRORS=ON
@@ -76,6 +80,15 @@ fuzz: fuzz-deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_codec fuzz_gsm fuzz_settings fuzz_display
 	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The benchmarks, in a release build, side by side with CuteCom and a bare Qt window (about 20 min;
+# BENCH_* in bench/run.py shorten it). Benchmarks are not tests: nothing here passes or fails.
+$(BENCH_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPENDRAK_BENCH=ON
+
+bench: bench-deps $(BENCH_BUILD)/CMakeCache.txt
+	cmake --build $(BENCH_BUILD) -j$(JOBS)
+	python3 bench/run.py $(BENCH_BUILD)
+
 # Runs that take real time (a whole Autoset under the real timers).
 slow-test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -L slow
@@ -89,4 +102,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -10,6 +10,7 @@ case "${1:-}" in
   test) packages+=(xvfb xauth x11-utils desktop-file-utils appstream) ;;
   package) packages+=(dpkg-dev file) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
+  bench) packages+=(xvfb xdotool python3 cutecom) ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
 esac
 

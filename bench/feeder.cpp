@@ -1,0 +1,105 @@
+// bench-feeder: plays a modem that talks, on a pseudo-terminal, for the benchmarks.
+//   bench-feeder rate SECONDS   lines of 60 printable characters and CR LF at 115200 bit/s
+//   bench-feeder flood BYTES    as fast as the line takes them
+//   bench-feeder idle SECONDS   nothing at all
+// Prints the device path, waits until the program under test has opened it, then talks. Prints
+// "done" when it has written everything and exits when the other side closes or after the run.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Writes everything unless the other side stops taking bytes for ten seconds.
+void writeAll(int fd, const char *data, std::size_t size)
+{
+    auto lastProgress = std::chrono::steady_clock::now();
+    while (size > 0 && std::chrono::steady_clock::now() - lastProgress < std::chrono::seconds(10)) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= std::size_t(n);
+            lastProgress = std::chrono::steady_clock::now();
+        } else {
+            pollfd pfd{fd, POLLOUT, 0};
+            ::poll(&pfd, 1, 100);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3)
+        return 2;
+    const std::string mode = argv[1];
+    const long amount = std::atol(argv[2]);
+    int master = -1, slave = -1;
+    char name[128] = {};
+    termios raw{};
+    ::cfmakeraw(&raw);
+    if (::openpty(&master, &slave, name, &raw, nullptr) != 0)
+        return 1;
+    std::printf("%s\n", name);
+    std::fflush(stdout);
+    // The other side is open once a program has set its line (raw mode clears ECHO, CLOCAL is set).
+    for (int i = 0; i < 6000; ++i) {
+        termios now{};
+        ::tcgetattr(slave, &now);
+        if (now.c_cflag & CLOCAL)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::string line(60, 'x');
+    for (int i = 0; i < 60; ++i)
+        line[std::size_t(i)] = char('A' + i % 26);
+    line += "\r\n";
+    if (mode == "idle") {
+        std::this_thread::sleep_for(std::chrono::seconds(amount));
+    } else if (mode == "rate") {
+        // 115200 bit/s, 10 bits a byte: 11520 bytes a second, written every 10 ms.
+        const auto start = std::chrono::steady_clock::now();
+        double owed = 0;
+        std::size_t at = 0;
+        for (auto tick = start; tick - start < std::chrono::seconds(amount); tick += std::chrono::milliseconds(10)) {
+            owed += 115.2;
+            std::string chunk;
+            while (owed >= 1) {
+                chunk += line[at];
+                at = (at + 1) % line.size();
+                owed -= 1;
+            }
+            writeAll(master, chunk.data(), chunk.size());
+            std::this_thread::sleep_until(tick + std::chrono::milliseconds(10));
+        }
+    } else {
+        std::string block;
+        while (block.size() < 64 * 1024)
+            block += line;
+        long left = amount;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (left > 0 && std::chrono::steady_clock::now() < giveUp) {
+            const std::size_t n = std::size_t(std::min<long>(left, long(block.size())));
+            writeAll(master, block.data(), n);
+            left -= long(n);
+        }
+        // Done once the other side has taken everything (given up after a minute).
+        for (int waiting = 1, i = 0; waiting > 0 && i < 12000; ++i) {
+            ::ioctl(slave, FIONREAD, &waiting);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    std::printf("done\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return 0;
+}
