@@ -28,6 +28,7 @@ AnswerDisplay::AnswerDisplay(QPlainTextEdit *view, int maxLines)
     : m_view(view)
 {
     m_view->setMaximumBlockCount(maxLines);
+    m_view->setUndoRedoEnabled(false); // a record of every insertion would grow without bound
     m_line = m_view->document()->lastBlock().text();
     m_column = int(m_line.size());
 }

@@ -1,6 +1,8 @@
 #include "artwork.h"
 
 #include <QPainter>
+#include <QApplication>
+#include <QHash>
 #include <QPainterPath>
 
 namespace Artwork {
@@ -93,6 +95,15 @@ QPixmap logo(const QSize &size)
     p.setPen(QColor(0x10, 0x3C, 0x82));
     p.drawText(QRectF(0, 0, size.width(), h * 0.8), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QUARVEL"));
     return pixmap;
+}
+
+QIcon standardIcon(QStyle::StandardPixmap which)
+{
+    static QHash<int, QIcon> icons;
+    auto found = icons.find(which);
+    if (found == icons.end())
+        found = icons.insert(which, QApplication::style()->standardIcon(which));
+    return *found;
 }
 
 } // namespace Artwork

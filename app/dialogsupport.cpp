@@ -1,5 +1,7 @@
 #include "dialogsupport.h"
 
+#include "artwork.h"
+
 #include <QButtonGroup>
 #include <QDialog>
 #include <QGroupBox>
@@ -24,8 +26,8 @@ void prepareWindow(QDialog *dialog)
 
 void prepareButtons(QDialog *dialog, QPushButton *confirm, QPushButton *cancel)
 {
-    confirm->setIcon(dialog->style()->standardIcon(QStyle::SP_DialogOkButton));
-    cancel->setIcon(dialog->style()->standardIcon(QStyle::SP_DialogCancelButton));
+    confirm->setIcon(Artwork::standardIcon(QStyle::SP_DialogOkButton));
+    cancel->setIcon(Artwork::standardIcon(QStyle::SP_DialogCancelButton));
     confirm->setDefault(true);
     QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

@@ -33,7 +33,7 @@ TInfoBox::TInfoBox(const QString &makerName, const QString &webAddress, const QS
     palette.setColor(QPalette::WindowText, Qt::blue);
     ui->Label4->setPalette(palette);
 
-    ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    ui->BitBtn1->setIcon(Artwork::standardIcon(QStyle::SP_DialogOkButton));
     connect(ui->Label4, &ClickableLabel::clicked, this, &TInfoBox::Label4Click);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TInfoBox::BitBtn1Click);
 }

@@ -105,16 +105,15 @@ void TZADEze::setupPictures()
     for (const auto &[label, language] : flags)
         label->setPixmap(Artwork::flag(language, label->size()));
 
-    const QStyle *s = style();
-    ui->SpeedButton1->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
+    ui->SpeedButton1->setIcon(Artwork::standardIcon(QStyle::SP_MessageBoxInformation));
     ui->SpeedButton1->setIconSize(QSize(22, 22));
-    ui->BitBtn1->setIcon(s->standardIcon(QStyle::SP_DialogYesButton));
-    ui->BitBtn2->setIcon(s->standardIcon(QStyle::SP_DialogNoButton));
-    ui->BitBtn6->setIcon(s->standardIcon(QStyle::SP_ArrowUp));
-    ui->BitBtn4->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
-    ui->BitBtn5->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->BitBtn1->setIcon(Artwork::standardIcon(QStyle::SP_DialogYesButton));
+    ui->BitBtn2->setIcon(Artwork::standardIcon(QStyle::SP_DialogNoButton));
+    ui->BitBtn6->setIcon(Artwork::standardIcon(QStyle::SP_ArrowUp));
+    ui->BitBtn4->setIcon(Artwork::standardIcon(QStyle::SP_DialogOpenButton));
+    ui->BitBtn5->setIcon(Artwork::standardIcon(QStyle::SP_DialogSaveButton));
     for (GlyphButton *step : {ui->BitBtn10, ui->BitBtn11, ui->BitBtn12, ui->BitBtn13, ui->BitBtn14})
-        step->setIcon(s->standardIcon(QStyle::SP_DialogApplyButton));
+        step->setIcon(Artwork::standardIcon(QStyle::SP_DialogApplyButton));
 }
 
 void TZADEze::connectSignals()
@@ -362,7 +361,9 @@ void TZADEze::Timer1Timer()
             connectionLost();
             return;
         }
-        QCoreApplication::postEvent(this, new RxNotifyEvent(poll.eventMask, poll.waiting));
+        // A poll that found nothing has nothing to tell: posting it would only wake the event loop.
+        if (poll.eventMask & ModemLink::RxChar)
+            QCoreApplication::postEvent(this, new RxNotifyEvent(poll.eventMask, poll.waiting));
     }
     ++StepCounter;
 }
