@@ -48,7 +48,7 @@ def window_of(pid, timeout=20):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                             capture_output=True, text=True).stdout.split()
+                             capture_output=True, text=True, timeout=10).stdout.split()
         if out:
             return out[0]
         time.sleep(0.005)
