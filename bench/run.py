@@ -136,18 +136,14 @@ def main():
         note("talking")
         # CuteCom is measured at start-up only: its port can be chosen only from the system's own
         # list, and a benchmark never opens the machine's real ports.
-        talk = {}
-        for name in ("Pendrak",):
-            feed, port = feeder("rate", TALK)
-            proc = connect(port, env)
-            time.sleep(1)
-            c0, t0 = cpu_seconds(proc.pid), time.monotonic()
-            feed.wait()
-            talk[name] = 100 * (cpu_seconds(proc.pid) - c0) / (time.monotonic() - t0)
-            stop(proc)
-        rows.append((f"CPU while a modem talks at 115200 bit/s ({TALK} s)", f"{talk['Pendrak']:.2f} %",
-                     f"{talk['CuteCom']:.2f} %" if "CuteCom" in talk else "n/a", "-",
-                     f"{talk['Pendrak'] / talk['CuteCom']:.2f} x CuteCom" if talk.get("CuteCom") else "-",
+        feed, port = feeder("rate", TALK)
+        proc = connect(port, env)
+        time.sleep(1)
+        c0, t0 = cpu_seconds(proc.pid), time.monotonic()
+        feed.wait()
+        talk = 100 * (cpu_seconds(proc.pid) - c0) / (time.monotonic() - t0)
+        stop(proc)
+        rows.append((f"CPU while a modem talks at 115200 bit/s ({TALK} s)", f"{talk:.2f} %", "n/a", "-", "-",
                      "<= 1 %, <= 1/2 CuteCom"))
 
         note("long session")
@@ -164,19 +160,15 @@ def main():
 
         # A flood: CPU per MB received.
         note("flood")
-        flood = {}
-        for name in ("Pendrak",):
-            feed, port = feeder("flood", FLOOD_MB * 1024 * 1024)
-            proc = connect(port, env)
-            c0 = cpu_seconds(proc.pid)
-            if feed.stdout.readline().strip() != "done":  # all taken
-                raise RuntimeError(f"{name} did not take the flood")
-            flood[name] = (cpu_seconds(proc.pid) - c0) / FLOOD_MB * 1000
-            feed.wait()
-            stop(proc)
-        rows.append((f"CPU per MB received ({FLOOD_MB} MB flood)", f"{flood['Pendrak']:.0f} ms/MB",
-                     f"{flood['CuteCom']:.0f} ms/MB" if "CuteCom" in flood else "n/a", "-",
-                     f"{flood['Pendrak'] / flood['CuteCom']:.2f} x CuteCom" if flood.get("CuteCom") else "-",
+        feed, port = feeder("flood", FLOOD_MB * 1024 * 1024)
+        proc = connect(port, env)
+        c0 = cpu_seconds(proc.pid)
+        if feed.stdout.readline().strip() != "done":  # all taken
+            raise RuntimeError("Pendrak did not take the flood")
+        flood = (cpu_seconds(proc.pid) - c0) / FLOOD_MB * 1000
+        feed.wait()
+        stop(proc)
+        rows.append((f"CPU per MB received ({FLOOD_MB} MB flood)", f"{flood:.0f} ms/MB", "n/a", "-", "-",
                      "<= CuteCom"))
 
         note("idle")
