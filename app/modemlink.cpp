@@ -47,8 +47,6 @@ ModemLink::OpenResult ModemLink::open(const QString &port, int bitsPerSecond)
 
 void ModemLink::close() { SerialPort::ClosePort(); }
 
-bool ModemLink::isOpen() const { return SerialPort::IsOpen(); }
-
 bool ModemLink::send(const QString &command)
 {
     if (command.isEmpty())

@@ -40,7 +40,6 @@ public:
     // sets DTR and clears RTS.
     OpenResult open(const QString &port, int bitsPerSecond);
     void close();
-    bool isOpen() const;
     QString failureReason() const { return m_failureReason; }
 
     // Sends `command` and a carriage return; an empty command sends nothing at all. False if not
