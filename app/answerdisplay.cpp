@@ -29,6 +29,9 @@ AnswerDisplay::AnswerDisplay(QPlainTextEdit *view, int maxLines)
 {
     m_view->setMaximumBlockCount(maxLines);
     m_view->setUndoRedoEnabled(false); // a record of every insertion would grow without bound
+    // Opaque, so that the scroll bar's repaint on every batch stops here instead of repainting
+    // the group box and the window behind it.
+    m_view->setAutoFillBackground(true);
     m_line = m_view->document()->lastBlock().text();
     m_column = int(m_line.size());
 }

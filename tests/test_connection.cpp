@@ -6,6 +6,7 @@
 #include "zadeze.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +25,22 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Records the regions a widget paints.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    QList<QRect> painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted << static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+};
 
 class TestConnection : public WindowTest
 {
@@ -385,6 +402,28 @@ private slots:
         bar->setValue(bar->maximum()); // following the end, it stays at the end
         display.append("last\r\n");
         QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // Each batch repaints the text and its scroll bar; the group box and the window behind them
+    // are not repainted for it (they were, once for every poll, because the scroll bar lets them
+    // show through).
+    void answersRepaintOnlyTheDisplay()
+    {
+        QGroupBox box(u"Modem Answer"_qs);
+        box.resize(249, 209);
+        auto *view = new QPlainTextEdit(&box);
+        view->setGeometry(8, 24, 233, 177);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        AnswerDisplay display(view);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        PaintCounter boxPaints(&box), barPaints(view->verticalScrollBar());
+        for (int i = 0; i < 10; ++i) {
+            const qsizetype before = barPaints.painted.size();
+            display.append("+EGINP: 1,1,00005,\"O\",\"S\"\r\nOK\r\n");
+            QTRY_VERIFY(barPaints.painted.size() > before);
+        }
+        QCOMPARE(boxPaints.painted, QList<QRect>());
     }
 
     void answerDisplayKeepsUpWithAModemTalkingNonStop_data()
