@@ -5,6 +5,7 @@
 #include "serialport.h"
 
 #include <QFile>
+#include <QSocketNotifier>
 
 ModemLink::ModemLink(QObject *parent)
     : QObject(parent)
@@ -42,10 +43,23 @@ ModemLink::OpenResult ModemLink::open(const QString &port, int bitsPerSecond)
     SerialPort::ClearBreak();
     SerialPort::SetDtr();
     SerialPort::ClearRts();
+    if (const int descriptor = SerialPort::ReceiveDescriptor(); descriptor >= 0) {
+        m_arrival = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+        m_arrival->setEnabled(false);
+        connect(m_arrival, &QSocketNotifier::activated, this, &ModemLink::waitEnded);
+    }
     return OpenResult::Opened;
 }
 
-void ModemLink::close() { SerialPort::ClosePort(); }
+void ModemLink::close()
+{
+    if (m_arrival) {
+        m_arrival->setEnabled(false); // before its descriptor goes; close may come from its own signal
+        m_arrival->deleteLater();
+        m_arrival = nullptr;
+    }
+    SerialPort::ClosePort();
+}
 
 bool ModemLink::send(const QString &command)
 {
@@ -58,10 +72,34 @@ bool ModemLink::send(const QString &command)
     return SerialPort::WriteByte('\r');
 }
 
+namespace {
+
+ModemLink::Poll toPoll(const SerialPort::PollResult &result) { return {result.eventMask, result.waiting, result.lost}; }
+
+bool worthTelling(const ModemLink::Poll &poll) { return (poll.eventMask & ModemLink::RxChar) || poll.lost; }
+
+} // namespace
+
 ModemLink::Poll ModemLink::poll()
 {
-    const SerialPort::PollResult result = SerialPort::PollReceive(m_pollWait);
-    return {result.eventMask, result.waiting, result.lost};
+    if (!m_arrival)
+        return toPoll(SerialPort::PollReceive(m_pollWait));
+    // Waiting here would block the window and wake it a second time every poll.
+    const Poll now = toPoll(SerialPort::PollReceive(0));
+    if (!worthTelling(now) && m_pollWait > 0) {
+        m_sincePoll.start();
+        m_arrival->setEnabled(true);
+    }
+    return now;
+}
+
+void ModemLink::waitEnded()
+{
+    m_arrival->setEnabled(false);
+    if (m_sincePoll.elapsed() > m_pollWait)
+        return; // the wait was over: the next poll reports it
+    if (const Poll late = toPoll(SerialPort::PollReceive(0)); worthTelling(late))
+        emit lateReport(late);
 }
 
 QByteArray ModemLink::read(std::int32_t count)

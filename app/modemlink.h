@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+
+class QSocketNotifier;
 
 // The line to the modem: the one place where the window meets the serial port. It opens the port
 // with a modem type's line settings, sends a command as Windows-1252 bytes and a carriage return,
@@ -46,7 +49,9 @@ public:
     // every byte could be handed to the port.
     bool send(const QString &command);
 
-    // Waits at most the poll wait for received bytes and reports what is waiting.
+    // Reports what is waiting now. When nothing is, the poll goes on waiting for bytes in the event
+    // loop instead of blocking it: bytes or a lost line that come within the poll wait are told by
+    // lateReport(); later ones by the next poll. Without a descriptor to watch, it blocks.
     Poll poll();
     // Reads up to `count` waiting bytes; stops at the first that cannot be read.
     QByteArray read(std::int32_t count);
@@ -54,7 +59,15 @@ public:
     // How long a poll may wait for bytes; tests that drive the clock themselves set 0.
     void setPollWait(int milliseconds) { m_pollWait = milliseconds; }
 
+signals:
+    // A poll's wait found bytes or a lost line after poll() had returned.
+    void lateReport(const ModemLink::Poll &poll);
+
 private:
+    void waitEnded();
+
     QString m_failureReason;
     int m_pollWait;
+    QSocketNotifier *m_arrival = nullptr; // watches the open port while a poll waits
+    QElapsedTimer m_sincePoll;
 };

@@ -130,6 +130,7 @@ void TZADEze::connectSignals()
     connect(ui->BitBtn13, &QPushButton::clicked, this, &TZADEze::BitBtn13Click);
     connect(ui->BitBtn14, &QPushButton::clicked, this, &TZADEze::BitBtn14Click);
     connect(Timer1, &QTimer::timeout, this, &TZADEze::Timer1Timer);
+    connect(m_link, &ModemLink::lateReport, this, &TZADEze::reportPoll);
     connect(Timer2, &QTimer::timeout, this, &TZADEze::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &TZADEze::Timer3Timer);
     connect(ui->ComboBox1, &PortComboBox::aboutToShowPopup, this, &TZADEze::ComboBox1DropDown);
@@ -355,17 +356,21 @@ void TZADEze::restoreCursor()
 
 void TZADEze::Timer1Timer()
 {
-    if (!ui->ComboBox1->isEnabled()) {
-        const ModemLink::Poll poll = m_link->poll();
-        if (poll.lost) {
-            connectionLost();
-            return;
-        }
-        // A poll that found nothing has nothing to tell: posting it would only wake the event loop.
-        if (poll.eventMask & ModemLink::RxChar)
-            QCoreApplication::postEvent(this, new RxNotifyEvent(poll.eventMask, poll.waiting));
-    }
+    if (!ui->ComboBox1->isEnabled() && !reportPoll(m_link->poll()))
+        return;
     ++StepCounter;
+}
+
+bool TZADEze::reportPoll(const ModemLink::Poll &poll)
+{
+    if (poll.lost) {
+        connectionLost();
+        return false;
+    }
+    // A poll that found nothing has nothing to tell: posting it would only wake the event loop.
+    if (poll.eventMask & ModemLink::RxChar)
+        QCoreApplication::postEvent(this, new RxNotifyEvent(poll.eventMask, poll.waiting));
+    return true;
 }
 
 bool TZADEze::eventFilter(QObject *watched, QEvent *event)

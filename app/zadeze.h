@@ -4,6 +4,7 @@
 #include "commandtable.h"
 #include "configurationset.h"
 #include "languages.h"
+#include "modemlink.h"
 #include "modemtypes.h"
 #include "schedules.h"
 #include "sends.h"
@@ -19,7 +20,6 @@
 
 class GlyphButton;
 class LineInput;
-class ModemLink;
 class TEditBox;
 class TInfoBox;
 class TPhoneBox;
@@ -69,6 +69,8 @@ public slots:
     void BitBtn4Click();
     void BitBtn5Click();
     void Timer1Timer();
+    // Tells what a poll found; false when the line was lost (and the window disconnected).
+    bool reportPoll(const ModemLink::Poll &poll);
     void BitBtn6Click();
     void BitBtn10Click();
     void BitBtn11Click();

@@ -47,6 +47,10 @@ constexpr std::uint32_t RxCharEvent = 1;
 constexpr int DefaultPollWaitMs = 10;
 // Waits at most `maxWaitMs` for received bytes and reports what is waiting.
 PollResult PollReceive(int maxWaitMs = DefaultPollWaitMs);
+// A descriptor of the open port that polls readable when bytes arrive or the line is lost, for a
+// caller that does a poll's waiting in its own event loop; -1 when no port is open or the platform
+// has no such descriptor.
+int ReceiveDescriptor();
 
 // The ports that can be opened now: the system's serial devices in natural order, then the paths
 // of the colon-separated PENDRAK_EXTRA_PORTS in the order given. PENDRAK_SCAN_PORTS=0 leaves the

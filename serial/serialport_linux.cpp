@@ -528,6 +528,8 @@ bool ReadByte(std::uint8_t &byte)
     return true;
 }
 
+int ReceiveDescriptor() { return g_fd; }
+
 PollResult PollReceive(int maxWaitMs)
 {
     PollResult result;
