@@ -14,6 +14,7 @@
 #include <grp.h>
 #include <fstream>
 #include <poll.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -159,13 +160,6 @@ bool pathExists(const std::string &path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string linkTarget(const std::string &path)
-{
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
-    return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
-}
-
 // The index of the pseudo-terminal whose master the descriptor is, or -1.
 int ptyIndexOfMaster(const std::string &pidDir, const char *fd)
 {
@@ -238,26 +232,35 @@ std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths
     DIR *proc = ::opendir("/proc");
     if (!proc)
         return result;
+    // The list is scanned on every click that opens it: descriptors are read relative to their
+    // folder, and a master's pseudo-terminal is looked up only where it decides something.
     const long self = long(::getpid());
     while (const dirent *entry = ::readdir(proc)) {
         char *end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (*end != '\0' || pid <= 0 || pid == self)
             continue;
-        const std::string pidDir = std::string("/proc/") + entry->d_name;
-        DIR *fds = ::opendir((pidDir + "/fd").c_str());
-        if (!fds)
+        const int fdFolder = ::openat(::dirfd(proc), (std::string(entry->d_name) + "/fd").c_str(),
+                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fdFolder < 0)
             continue;
-        std::vector<std::size_t> opened; // indexes of the devices this process has open
-        std::vector<int> masters;        // pseudo-terminals whose master it holds
+        DIR *fds = ::fdopendir(fdFolder);
+        if (!fds) {
+            ::close(fdFolder);
+            continue;
+        }
+        std::vector<std::size_t> opened;      // indexes of the devices this process has open
+        std::vector<std::string> masterFds;   // its descriptors of pseudo-terminal masters
         while (const dirent *fd = ::readdir(fds)) {
             if (fd->d_name[0] == '.')
                 continue;
-            const std::string target = linkTarget(pidDir + "/fd/" + fd->d_name);
-            if (target.rfind("/dev/", 0) != 0)
+            char buffer[PATH_MAX];
+            const ssize_t n = ::readlinkat(fdFolder, fd->d_name, buffer, sizeof buffer);
+            if (n < 5 || std::memcmp(buffer, "/dev/", 5) != 0)
                 continue;
+            const std::string_view target(buffer, std::size_t(n));
             if (target == "/dev/ptmx" || target == "/dev/pts/ptmx") {
-                masters.push_back(ptyIndexOfMaster(pidDir, fd->d_name));
+                masterFds.emplace_back(fd->d_name);
                 continue;
             }
             for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -266,6 +269,12 @@ std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths
             }
         }
         ::closedir(fds);
+        if (opened.empty())
+            continue;
+        const std::string pidDir = std::string("/proc/") + entry->d_name;
+        std::vector<int> masters; // pseudo-terminals whose master it holds
+        for (const std::string &fd : masterFds)
+            masters.push_back(ptyIndexOfMaster(pidDir, fd.c_str()));
         for (const std::size_t i : opened) {
             const bool deviceSide = std::find(masters.begin(), masters.end(), ptsIndex(devices[i])) != masters.end();
             if (!deviceSide && !result[i])
