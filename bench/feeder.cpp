@@ -2,6 +2,8 @@
 //   bench-feeder rate SECONDS   lines of 60 printable characters and CR LF at 115200 bit/s
 //   bench-feeder flood BYTES    as fast as the line takes them
 //   bench-feeder idle SECONDS   nothing at all
+//   bench-feeder marks COUNT    COUNT short lines at random moments 150-450 ms apart, printing the
+//                               monotonic time (ns) at which each was written
 // Prints the device path, waits until the program under test has opened it, then talks. Prints
 // "done" when it has written everything and exits when the other side closes or after the run.
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <random>
 #include <pty.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -65,6 +68,18 @@ int main(int argc, char *argv[])
     line += "\r\n";
     if (mode == "idle") {
         std::this_thread::sleep_for(std::chrono::seconds(amount));
+    } else if (mode == "marks") {
+        // Random moments, so that the marks fall on every phase of the reader's poll period.
+        std::mt19937 random(12345);
+        std::uniform_int_distribution<int> pause(150, 450);
+        for (long i = 0; i < amount; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+            const std::string mark = "mark " + std::to_string(i) + "\r\n";
+            const auto at = std::chrono::steady_clock::now().time_since_epoch();
+            writeAll(master, mark.data(), mark.size());
+            std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(at).count()));
+            std::fflush(stdout);
+        }
     } else if (mode == "rate") {
         // 115200 bit/s, 10 bits a byte: 11520 bytes a second, written every 10 ms.
         const auto start = std::chrono::steady_clock::now();

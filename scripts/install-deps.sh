@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only those missing. With "test", also what the
 # tests need: a virtual X server, so that window captions are read as the window system shows them.
 # With "fuzz", clang and its libFuzzer and sanitizer runtimes; with "package", what CPack needs to
-# read the binaries' dependencies.
+# read the binaries' dependencies. With "bench", the programs compared, the X tools and the
+# libraries of the benchmarks' helpers.
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
@@ -10,7 +11,7 @@ case "${1:-}" in
   test) packages+=(xvfb xauth x11-utils desktop-file-utils appstream) ;;
   package) packages+=(dpkg-dev file) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
-  bench) packages+=(xvfb xdotool python3 cutecom) ;;
+  bench) packages+=(xvfb xdotool python3 cutecom pkg-config libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev) ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
 esac
 
