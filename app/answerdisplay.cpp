@@ -26,8 +26,8 @@ QChar visible(QChar c)
 
 AnswerDisplay::AnswerDisplay(QPlainTextEdit *view, int maxLines)
     : m_view(view)
+    , m_maxLines(maxLines)
 {
-    m_view->setMaximumBlockCount(maxLines);
     m_view->setUndoRedoEnabled(false); // a record of every insertion would grow without bound
     // Opaque, so that the scroll bar's repaint on every batch stops here instead of repainting
     // the group box and the window behind it.
@@ -78,17 +78,35 @@ void AnswerDisplay::append(const QByteArray &bytes)
     // The scroll position counts shown lines; the oldest blocks about to go take theirs with them.
     int droppedLines = 0;
     if (!followEnd) {
-        const int dropped = document->blockCount() + int(insert.count(u'\n')) - document->maximumBlockCount();
+        const int dropped = document->blockCount() + int(insert.count(u'\n')) - m_maxLines;
         QTextBlock block = document->begin();
         for (int i = 0; i < dropped && block.isValid(); ++i, block = block.next())
             droppedLines += qMax(1, block.lineCount());
     }
+    // Positions set directly: moving the cursor would lay out the last line first.
+    const int end = document->characterCount() - 1;
     QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, shownLength - replaceFrom);
+    cursor.setPosition(end - (shownLength - replaceFrom));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.insertText(insert);
+    dropOldest();
     if (followEnd)
         bar->setValue(bar->maximum());
     else if (droppedLines > 0)
         bar->setValue(qMax(0, shownFrom - droppedLines));
+}
+
+void AnswerDisplay::dropOldest()
+{
+    QTextDocument *document = m_view->document();
+    const int excess = document->blockCount() - m_maxLines;
+    if (excess <= 0)
+        return;
+    // Selected by position: the document's own line bound moves a cursor over the dropped lines,
+    // which lays out each of them just before it goes.
+    QTextCursor cursor(document);
+    cursor.setPosition(document->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    // Lets the document give back the memory of the dropped text, as its own bound does.
+    document->setUndoRedoEnabled(false);
 }

@@ -20,7 +20,10 @@ public:
     void append(const QByteArray &bytes);
 
 private:
+    void dropOldest();
+
     QPlainTextEdit *m_view;
+    int m_maxLines;
     QString m_line;   // the last line as shown
     int m_column = 0; // where the next character goes in m_line
 };

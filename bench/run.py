@@ -222,6 +222,10 @@ def section_long(env, rows):
     early = (cpu_seconds(proc.pid) - c0) / 30
     time.sleep(max(0.0, began + 60 - time.monotonic()))
     one = status(proc.pid, "VmRSS") / 1024
+    three = None
+    if LONG >= 5:
+        time.sleep(max(0.0, began + 180 - time.monotonic()))
+        three = status(proc.pid, "VmRSS") / 1024  # where it levels off, if it does
     time.sleep(max(0.0, began + LONG * 60 - 60 - time.monotonic()))
     c0, t0 = cpu_seconds(proc.pid), time.monotonic()
     time.sleep(60)
@@ -229,7 +233,8 @@ def section_long(env, rows):
     feed.wait()
     last = status(proc.pid, "VmRSS") / 1024
     stop(proc)
-    rows.append((f"memory after {LONG} min at line rate vs after 1 min", f"{one:.1f} -> {last:.1f} MB",
+    path = f"{one:.1f} -> {three:.1f} -> {last:.1f} MB" if three else f"{one:.1f} -> {last:.1f} MB"
+    rows.append((f"memory at line rate: 1 min{' -> 3 min' if three else ''} -> {LONG} min", path,
                  "n/a (1)", "-", f"{last - one:+.1f} MB", "<= +2 MB"))
     if LONG >= 3:
         rows.append(("append cost at the line bound vs empty (line rate)",
