@@ -75,18 +75,23 @@ def window_of(pid, title, timeout=20):
 TITLES = {PENDRAK[0]: "^ZADEze", FLOOR[0]: "^floor$", CUTECOM[0]: "CuteCom"}
 
 
-def start(cmd, env):
-    t0 = time.monotonic()
-    errors = tempfile.TemporaryFile()
-    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=errors)
-    try:
-        win = window_of(proc.pid, TITLES[cmd[0]])
-    except RuntimeError:
-        stop(proc)
-        errors.seek(0)
-        said = errors.read().decode(errors="replace").strip()[-2000:]
-        raise RuntimeError(f"{cmd[0]} showed no window (exit status {proc.returncode}): {said}")
-    return proc, win, (time.monotonic() - t0) * 1000
+def start(cmd, env, attempts=3):
+    """Starts a program and waits for its window: (process, window, milliseconds to it)."""
+    for attempt in range(attempts):
+        t0 = time.monotonic()
+        errors = tempfile.TemporaryFile()
+        proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=errors)
+        try:
+            return proc, window_of(proc.pid, TITLES[cmd[0]]), (time.monotonic() - t0) * 1000
+        except RuntimeError:
+            stop(proc)
+            errors.seek(0)
+            said = errors.read().decode(errors="replace").strip()[-2000:]
+        # Now and then a start here fails to reach the virtual X server at all; such a start measures
+        # nothing, and is said and made again.
+        if "could not connect to display" not in said or attempt + 1 == attempts:
+            raise RuntimeError(f"{cmd[0]} showed no window (exit status {proc.returncode}): {said}")
+        note(f"{os.path.basename(cmd[0])} could not connect to the X server; started again")
 
 
 def stop(proc):
