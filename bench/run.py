@@ -29,7 +29,6 @@ LONG = int(os.environ.get("BENCH_LONG_MINUTES", "10"))
 PTYS = int(os.environ.get("BENCH_PTYS", "50"))
 FLOOD_MB = int(os.environ.get("BENCH_FLOOD_MB", "5"))
 IDLE = int(os.environ.get("BENCH_IDLE_SECONDS", "30"))
-TICK = os.sysconf("SC_CLK_TCK")
 
 
 def cpu_seconds(pid):

@@ -50,7 +50,7 @@ xcb_damage_damage_t watchDamage(Connection &x, xcb_window_t window)
     return damage;
 }
 
-void fakeButton(Connection &x, std::uint8_t type, std::uint8_t detail)
+void fakeInput(Connection &x, std::uint8_t type, std::uint8_t detail)
 {
     xcb_test_fake_input(x.c, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
 }
@@ -81,10 +81,10 @@ int popupMode(Connection &x, int rootX, int rootY, int count)
     for (int i = 0; i < count; ++i) {
         xcb_test_fake_input(x.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x.screen->root, std::int16_t(rootX),
                             std::int16_t(rootY), 0);
-        std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr)); // moved
+        std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr)); // the pointer is there before the clock starts
         const long long clicked = nowNs();
-        fakeButton(x, XCB_BUTTON_PRESS, 1);
-        fakeButton(x, XCB_BUTTON_RELEASE, 1);
+        fakeInput(x, XCB_BUTTON_PRESS, 1);
+        fakeInput(x, XCB_BUTTON_RELEASE, 1);
         xcb_flush(x.c);
         xcb_window_t popup = XCB_NONE;
         xcb_damage_damage_t damage = XCB_NONE;
@@ -108,8 +108,8 @@ int popupMode(Connection &x, int rootX, int rootY, int count)
         std::printf("%.3f\n", double(shown - clicked) / 1e6);
         std::fflush(stdout);
         xcb_damage_destroy(x.c, damage);
-        xcb_test_fake_input(x.c, XCB_KEY_PRESS, escape, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(x.c, XCB_KEY_RELEASE, escape, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        fakeInput(x, XCB_KEY_PRESS, escape);
+        fakeInput(x, XCB_KEY_RELEASE, escape);
         xcb_flush(x.c);
         // Closed once the pop-up is unmapped.
         for (bool closed = false; !closed;) {
