@@ -44,9 +44,6 @@ int main(int argc, char *argv[])
 
     const QString settingsPath = ToolSettings::defaultPath();
     const ToolSettings settings = ToolSettings::load(settingsPath);
-    if (settings.tightened)
-        std::fprintf(stderr, "pendrak: %s was readable by other users; it is now readable by its owner only\n",
-                     qPrintable(settingsPath));
     TZADEze window(settings);
     if (demo)
         window.selectPort(demoModem.port());

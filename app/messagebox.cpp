@@ -64,7 +64,7 @@ void settingsWarning(QWidget *parent, const QStringList &problems)
         return;
     show(parent,
          {QMessageBox::Warning, QString::fromUtf16(AppInfo::Title),
-          QStringLiteral("Some settings are not valid; their shipped values are used."), problems.join(u'\n')},
+          QStringLiteral("The settings need attention:"), problems.join(u'\n')},
          QMessageBox::Ok);
 }
 

@@ -40,7 +40,7 @@ void connectionLost(QWidget *parent, const QString &text);
 void fileError(QWidget *parent, const QString &message);
 // True if the user answers Yes to the delete question `text`.
 bool confirmDelete(QWidget *parent, const QString &text);
-// Values of the settings file that were replaced by their defaults, one line each.
+// What was found wrong with the settings file and its values, one line each.
 void settingsWarning(QWidget *parent, const QStringList &problems);
 
 } // namespace MessageBox

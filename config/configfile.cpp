@@ -3,13 +3,7 @@
 #include "cp1252.h"
 #include "filesystem.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 namespace ConfigFile {
 namespace {
@@ -25,27 +19,6 @@ bool fail(QString *error, const QString &path, const QString &reason)
     if (error)
         *error = describe(path, reason);
     return false;
-}
-
-// Writes all of `bytes` and puts them on the disk; the reason of a failure otherwise.
-QString writeDurably(QFile &file, const QByteArray &bytes)
-{
-    // The system's reason is taken at once: Qt's text for a failed flush says nothing.
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return errno != 0 ? qt_error_string(errno) : file.errorString();
-    if (!FileSystem::syncToDisk(file))
-        return qt_error_string(errno);
-    file.close();
-    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
-}
-
-// Removes a temporary file whatever is left in its buffer (QFile::remove() would keep a file whose
-// last flush fails).
-void discard(QFile &file)
-{
-    file.close();
-    QFile::remove(file.fileName());
 }
 
 } // namespace
@@ -123,54 +96,12 @@ std::optional<ConfigurationSet> read(QIODevice &device, QString *error)
     return set;
 }
 
-QString temporaryPath(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".pendrak-tmp"));
-}
-
 bool save(const QString &path, const ConfigurationSet &set, QString *error)
 {
-    // A link is followed, so that the file it points to is what changes.
-    QFileInfo info(path);
-    const bool exists = info.exists();
-    const QString target = exists ? info.canonicalFilePath() : path;
-    if (exists && !info.isFile())
-        return fail(error, path, QStringLiteral("not a regular file; nothing was written"));
-    const QByteArray bytes = serialize(set);
-
-    const QString temporary = temporaryPath(target);
-    QFile::remove(temporary); // left by a save that was cut off
-    QFile file(temporary);
-    const QFileDevice::Permissions mode = exists ? info.permissions()
-                                                 : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                       | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                                       | QFileDevice::ReadOther | QFileDevice::WriteOther;
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode)) {
-        if (const QString reason = writeDurably(file, bytes); !reason.isEmpty()) {
-            discard(file);
-            return fail(error, path, reason);
-        }
-        std::error_code renamed;
-        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(),
-                                renamed);
-        if (renamed) {
-            discard(file);
-            return fail(error, path, QString::fromLocal8Bit(renamed.message()));
-        }
+    QString reason;
+    if (FileSystem::replaceFile(path, serialize(set), &reason))
         return true;
-    }
-
-    // The folder takes no new file (read-only, or the name is taken): write the file in place.
-    const QString folderReason = file.errorString();
-    if (!exists)
-        return fail(error, path, folderReason);
-    QFile inPlace(target);
-    if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(error, path, inPlace.errorString());
-    if (const QString reason = writeDurably(inPlace, bytes); !reason.isEmpty())
-        return fail(error, path, reason);
-    return true;
+    return fail(error, path, reason);
 }
 
 std::optional<ConfigurationSet> load(const QString &path, QString *error)

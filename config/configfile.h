@@ -23,13 +23,9 @@ QByteArray serialize(const ConfigurationSet &set);
 // value longer than MaxValueLength bytes, saying so in `error`.
 std::optional<ConfigurationSet> read(QIODevice &device, QString *error = nullptr);
 
-// Atomic where the folder allows it: the new file is written beside the old one under a name of
-// the tool's own and then takes its place, so a failed save leaves the old file as it was. Where
-// the folder takes no new file but the file itself is writable, the file is written in place.
-// Refuses to replace anything but a regular file. On failure `error` says why.
+// Writes the set to `path` as FileSystem::replaceFile does: an error leaves the old file as it
+// was, with `error` saying why.
 bool save(const QString &path, const ConfigurationSet &set, QString *error);
-// The name under which `path` is written before it takes the place of the old file.
-QString temporaryPath(const QString &path);
 // All or nothing: returns a set only if the whole file was read. Only regular files of at most
 // MaxFileSize bytes are read.
 std::optional<ConfigurationSet> load(const QString &path, QString *error);

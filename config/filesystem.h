@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QFile;
 
@@ -17,5 +21,34 @@ bool syncToDisk(QFile &file);
 // A write past the process's file-size limit fails with an error instead of ending the process, so
 // that a save reports it and the old file stays. Called once at start.
 void reportFileSizeLimitAsError();
+
+// Makes `path` hold `bytes`. The new content is written to a file of an unpredictable name beside
+// the old one, put on the disk and then renamed over it, so a failure leaves the old file whole: an
+// error means the file was not changed, success that it holds the new content on the disk. A link
+// is saved through to the file it names; in a shared sticky folder only a link of the user's own
+// or of the folder's owner is followed. An existing file that the user may not write is refused,
+// anything but a regular file too. The new file keeps the old one's mode exactly, and its owner
+// and group where the process may set them. Only where the folder takes no new file from this
+// user is a writable file overwritten in place; if that write fails, the old content is put back.
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *error);
+
+// A small file of the user's own that holds secrets (the tool's settings), in a folder of its own.
+// Neither the folder nor the file is ever reached through a link, an existing file is never
+// written, and anything that lets others read, change or replace the secrets is reported.
+struct PrivateFile {
+    // What the file holds; nothing when it could not be used and the caller falls back to its
+    // shipped values.
+    std::optional<QByteArray> content;
+    // True when the file did not exist and was created with the initial content.
+    bool created = false;
+    // One sentence each, naming the file or folder and what was done about it.
+    QStringList warnings;
+};
+
+// Reads `fileName` in `folder`, creating the folder owner-only and the file, owner-only with
+// `initialContent`, when they do not exist. A file larger than `maxSize` is not read. A file that
+// others could read is made owner-only.
+PrivateFile readPrivateFile(const QString &folder, const QString &fileName, const QByteArray &initialContent,
+                            qint64 maxSize);
 
 } // namespace FileSystem

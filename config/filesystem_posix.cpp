@@ -1,14 +1,219 @@
 #include "filesystem.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace FileSystem {
+namespace {
+
+// A descriptor closed when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    Descriptor &operator=(int fd)
+    {
+        reset(fd);
+        return *this;
+    }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // Closes now, for the caller to see a failure (some file systems report a lost write only here).
+    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+QString reasonOf(int error) { return qt_error_string(error); }
+
+QString shown(const QByteArray &path) { return QFile::decodeName(path); }
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray &path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool sync(int fd)
+{
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// Puts a folder's entries (a rename, a new file) on the disk. File systems that cannot sync a
+// folder say so with EINVAL; their entries are as durable as they get.
+bool syncFolder(const QByteArray &folder)
+{
+    const Descriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.valid() && (sync(fd.get()) || errno == EINVAL);
+}
+
+// Reads at most `limit` bytes; more than that in the file is reported by a result longer than
+// `limit`.
+std::optional<QByteArray> readUpTo(int fd, qint64 limit)
+{
+    QByteArray bytes;
+    char buffer[16 * 1024];
+    while (bytes.size() <= limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    return bytes;
+}
+
+// Follows `path` through its links to the name of the file they lead to, which need not exist.
+// A link in a sticky folder that others may write is followed only if it belongs to the user or to
+// the folder's owner: the rule of the kernel's protected_symlinks, kept where that is switched off.
+std::optional<QByteArray> throughLinks(QByteArray path, QString *error)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link {};
+        if (::lstat(path.constData(), &link) != 0) {
+            if (errno == ENOENT)
+                return path;
+            fail(error, reasonOf(errno));
+            return std::nullopt;
+        }
+        if (!S_ISLNK(link.st_mode))
+            return path;
+        const QByteArray folder = folderOf(path);
+        struct stat shared {};
+        if (::stat(folder.constData(), &shared) == 0 && (shared.st_mode & S_ISVTX) && (shared.st_mode & S_IWOTH)
+            && link.st_uid != ::geteuid() && link.st_uid != shared.st_uid) {
+            fail(error, QStringLiteral("%1 is a link that another user made in a shared folder; it is not followed "
+                                       "and nothing was written")
+                            .arg(shown(path)));
+            return std::nullopt;
+        }
+        QByteArray target(qsizetype(link.st_size > 0 ? link.st_size : 4096) + 1, Qt::Uninitialized);
+        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n < 0 || n >= target.size()) {
+            fail(error, reasonOf(n < 0 ? errno : ENAMETOOLONG));
+            return std::nullopt;
+        }
+        target.truncate(n);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+    fail(error, reasonOf(ELOOP));
+    return std::nullopt;
+}
+
+// A new file beside `target` under a name nobody can guess, so that no file planted in the folder
+// blocks or steers the save. A long name gets a short temporary name of its own.
+Descriptor createTemporary(const QByteArray &target, mode_t mode, QByteArray *temporary)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QByteArray name = nameOf(target);
+    const QByteArray prefix
+        = folderOf(target) + (name.size() <= 200 ? "/." + name + '.' : QByteArrayLiteral("/.pendrak."));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = prefix;
+        for (int i = 0; i < 8; ++i)
+            candidate += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
+        const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            *temporary = candidate;
+            return Descriptor(fd);
+        }
+        if (errno != EEXIST)
+            return Descriptor();
+    }
+    return Descriptor();
+}
+
+// Whether a failure to create a file in `folder` means the folder takes no new file from this
+// user at all (as opposed to a full disk, a name too long, and the like).
+bool folderTakesNoNewFile(const QByteArray &folder, int error)
+{
+    if (error == EROFS)
+        return true;
+    if (error != EACCES && error != EPERM)
+        return false;
+    struct statvfs fs {};
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0
+           || (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY));
+}
+
+// Writes `bytes` over the file open in `fd`. Where the write fails the old content, if it could be
+// read, is put back, so that an error again means an unchanged file; the new content goes in
+// before the old tail is cut, so that no moment leaves the file empty.
+bool writeInPlace(int fd, bool readable, const struct stat &old, const QByteArray &bytes, QString *error)
+{
+    constexpr qint64 kKeptForRestore = 1024 * 1024;
+    std::optional<QByteArray> before;
+    if (readable && old.st_size <= kKeptForRestore)
+        before = readUpTo(fd, kKeptForRestore);
+    const auto replaceWith = [fd](const QByteArray &content) {
+        return writeAll(fd, content) && ::ftruncate(fd, off_t(content.size())) == 0 && sync(fd);
+    };
+    if (replaceWith(bytes))
+        return true;
+    const QString reason = reasonOf(errno);
+    if (before && replaceWith(*before))
+        return fail(error, reason);
+    return fail(error, QStringLiteral("%1; the file could not be put back as it was and may be damaged").arg(reason));
+}
+
+} // namespace
 
 bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *error)
 {
@@ -40,15 +245,162 @@ bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *
     return true;
 }
 
-bool syncToDisk(QFile &file)
-{
-    int result;
-    do {
-        result = ::fsync(file.handle());
-    } while (result != 0 && errno == EINTR);
-    return result == 0;
-}
+bool syncToDisk(QFile &file) { return sync(file.handle()); }
 
 void reportFileSizeLimitAsError() { std::signal(SIGXFSZ, SIG_IGN); }
+
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const std::optional<QByteArray> target = throughLinks(QFile::encodeName(path), error);
+    if (!target)
+        return false;
+
+    // The file as it is: refused unless it is a regular file this user may write.
+    struct stat old {};
+    Descriptor existing;
+    bool readable = true;
+    if (::lstat(target->constData(), &old) == 0) {
+        if (!S_ISREG(old.st_mode))
+            return fail(error, QStringLiteral("not a regular file; nothing was written"));
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        existing = ::open(target->constData(), O_RDWR | flags);
+        if (!existing.valid() && errno == EACCES) {
+            readable = false;
+            existing = ::open(target->constData(), O_WRONLY | flags);
+        }
+        if (!existing.valid())
+            return fail(error, reasonOf(errno));
+        if (::fstat(existing.get(), &old) != 0 || !S_ISREG(old.st_mode))
+            return fail(error, QStringLiteral("not a regular file; nothing was written"));
+    } else if (errno != ENOENT) {
+        return fail(error, reasonOf(errno));
+    }
+
+    const QByteArray folder = folderOf(*target);
+    QByteArray temporary;
+    Descriptor file = createTemporary(*target, existing.valid() ? 0600 : 0666, &temporary);
+    if (!file.valid()) {
+        const int reason = errno;
+        if (existing.valid() && folderTakesNoNewFile(folder, reason))
+            return writeInPlace(existing.get(), readable, old, bytes, error);
+        return fail(error, reasonOf(reason));
+    }
+
+    const auto discard = [&](int reason) {
+        file.reset();
+        ::unlink(temporary.constData());
+        return fail(error, reasonOf(reason));
+    };
+    if (existing.valid()) {
+        // Owner and group as before where this process may set them (as root, or a group of its
+        // own); then the mode exactly, whatever the umask.
+        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0)
+            (void)::fchown(file.get(), uid_t(-1), old.st_gid);
+        if (::fchmod(file.get(), old.st_mode & 07777) != 0)
+            return discard(errno);
+    }
+    if (!writeAll(file.get(), bytes) || !sync(file.get()) || !file.close())
+        return discard(errno);
+    if (::rename(temporary.constData(), target->constData()) != 0)
+        return discard(errno);
+    if (!syncFolder(folder))
+        return fail(error, QStringLiteral("%1; the new content is in the file but may not yet be on the disk")
+                               .arg(reasonOf(errno)));
+    return true;
+}
+
+PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &initialContent,
+                            qint64 maxSize)
+{
+    PrivateFile result;
+    const QByteArray folder = QFile::encodeName(folderPath);
+    const QByteArray name = QFile::encodeName(fileName);
+    const QString file = folderPath + u'/' + fileName;
+    const auto refuse = [&result](const QString &warning) {
+        result.warnings << warning + QStringLiteral("; the shipped values are used.");
+        return result;
+    };
+    if (!folder.startsWith('/'))
+        return refuse(QStringLiteral("There is no home folder to keep the settings in (HOME or XDG_CONFIG_HOME)"));
+
+    bool madeFolder = false;
+    struct stat st {};
+    if (::lstat(folder.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return refuse(QStringLiteral("%1 cannot be used (%2)").arg(folderPath, reasonOf(errno)));
+        QDir().mkpath(QFileInfo(folderPath).absolutePath());
+        if (::mkdir(folder.constData(), 0700) != 0)
+            return refuse(QStringLiteral("%1 cannot be created (%2)").arg(folderPath, reasonOf(errno)));
+        madeFolder = true;
+    }
+    const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.valid()) {
+        if (::lstat(folder.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            return refuse(QStringLiteral("%1 is a symbolic link; the settings are not read through it").arg(folderPath));
+        return refuse(QStringLiteral("%1 cannot be used (%2)").arg(folderPath, reasonOf(errno)));
+    }
+    const uid_t me = ::geteuid();
+    if (::fstat(dir.get(), &st) != 0)
+        return refuse(QStringLiteral("%1 cannot be used (%2)").arg(folderPath, reasonOf(errno)));
+    if (madeFolder)
+        ::fchmod(dir.get(), 0700);
+    else if (st.st_uid != me)
+        result.warnings << QStringLiteral("%1 belongs to another user, who can change or replace the settings.")
+                               .arg(folderPath);
+    else if (st.st_mode & (S_IWGRP | S_IWOTH))
+        result.warnings << QStringLiteral("%1 may be written by other users, who can replace the settings; make it "
+                                          "writable by its owner only (chmod 700).")
+                               .arg(folderPath);
+
+    Descriptor fd(::openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid() && errno == ENOENT) {
+        fd = ::openat(dir.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd.valid() && ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), initialContent) && sync(fd.get())
+            && fd.close() && (sync(dir.get()) || errno == EINVAL)) {
+            result.content = initialContent;
+            result.created = true;
+            return result;
+        }
+        const int reason = errno;
+        if (fd.valid() || reason != EEXIST)
+            ::unlinkat(dir.get(), name.constData(), 0);
+        return refuse(QStringLiteral("%1 cannot be created (%2)").arg(file, reasonOf(reason)));
+    }
+    if (!fd.valid()) {
+        if (errno == ELOOP)
+            return refuse(QStringLiteral("%1 is a symbolic link; it is not followed").arg(file));
+        return refuse(QStringLiteral("%1 cannot be read (%2)").arg(file, reasonOf(errno)));
+    }
+    if (::fstat(fd.get(), &st) != 0)
+        return refuse(QStringLiteral("%1 cannot be read (%2)").arg(file, reasonOf(errno)));
+    if (!S_ISREG(st.st_mode))
+        return refuse(QStringLiteral("%1 is not a regular file").arg(file));
+    if (st.st_uid != me)
+        return refuse(QStringLiteral("%1 belongs to another user; it is not read").arg(file));
+    if (st.st_size > maxSize)
+        return refuse(QStringLiteral("%1 is larger than %2 KiB; it is not read").arg(file).arg(maxSize / 1024));
+
+    if (st.st_mode & (S_IRWXG | S_IRWXO)) {
+        const bool writable = st.st_mode & (S_IWGRP | S_IWOTH);
+        if (::fchmod(fd.get(), st.st_mode & 07700) != 0)
+            result.warnings << QStringLiteral("%1 can be read by other users and could not be made owner-only (%2).")
+                                   .arg(file, reasonOf(errno));
+        else if (writable)
+            result.warnings << QStringLiteral("%1 could be changed by other users; it is now readable and writable "
+                                              "by its owner only. Check its values.")
+                                   .arg(file);
+        else
+            result.warnings << QStringLiteral("%1 was readable by other users; it is now readable by its owner only.")
+                                   .arg(file);
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    const std::optional<QByteArray> content = readUpTo(fd.get(), maxSize);
+    if (!content)
+        return refuse(QStringLiteral("%1 cannot be read (%2)").arg(file, reasonOf(errno)));
+    if (content->size() > maxSize)
+        return refuse(QStringLiteral("%1 is larger than %2 KiB; it is not read").arg(file).arg(maxSize / 1024));
+    result.content = *content;
+    return result;
+}
 
 } // namespace FileSystem

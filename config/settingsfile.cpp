@@ -1,7 +1,5 @@
 #include "settingsfile.h"
 
-#include <QIODevice>
-
 #include <algorithm>
 
 namespace SettingsFile {
@@ -51,10 +49,11 @@ qsizetype groupEnd(const QString &key)
 
 } // namespace
 
-bool read(QIODevice &device, QSettings::SettingsMap &map)
+Values read(const QByteArray &bytes)
 {
+    Values map;
     QString group;
-    for (const QByteArray &raw : device.readAll().split('\n')) {
+    for (const QByteArray &raw : bytes.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             continue;
@@ -68,10 +67,10 @@ bool read(QIODevice &device, QSettings::SettingsMap &map)
         const QString key = line.left(equals).trimmed();
         map.insert(group.isEmpty() ? key : group + u'/' + key, unquoted(line.mid(equals + 1).trimmed()));
     }
-    return true;
+    return map;
 }
 
-bool write(QIODevice &device, const QSettings::SettingsMap &map)
+QByteArray write(const Values &map)
 {
     QByteArray out;
     // Keys without a group first, then each group under its header.
@@ -80,7 +79,7 @@ bool write(QIODevice &device, const QSettings::SettingsMap &map)
     };
     QList<Line> ungrouped, grouped;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const QString value = quotedIfNeeded(it.value().toString());
+        const QString value = quotedIfNeeded(it.value());
         const qsizetype slash = groupEnd(it.key());
         if (slash < 0)
             ungrouped.append({{}, it.key(), value});
@@ -98,7 +97,7 @@ bool write(QIODevice &device, const QSettings::SettingsMap &map)
         }
         out += line.name.toUtf8() + '=' + line.value.toUtf8() + '\n';
     }
-    return device.write(out) == out.size();
+    return out;
 }
 
 } // namespace SettingsFile

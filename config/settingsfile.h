@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QSettings>
-
-class QIODevice;
+#include <QByteArray>
+#include <QMap>
+#include <QString>
 
 // The INI dialect of the tool's settings file: "key=value" lines under "[group]" lines, UTF-8. A
 // value is taken as the line holds it, surrounding blanks aside: unlike QSettings' own INI
@@ -11,8 +11,11 @@ class QIODevice;
 // without them, \" and \\ inside standing for " and \. Lines starting with ; or # are comments.
 namespace SettingsFile {
 
-bool read(QIODevice &device, QSettings::SettingsMap &map);
+// Keys are "group/name"; a key before any group header is just its name.
+using Values = QMap<QString, QString>;
+
+Values read(const QByteArray &bytes);
 // Keys without a group come first, so that they are not read back into a group.
-bool write(QIODevice &device, const QSettings::SettingsMap &map);
+QByteArray write(const Values &values);
 
 } // namespace SettingsFile

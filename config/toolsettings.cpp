@@ -1,11 +1,8 @@
 #include "toolsettings.h"
 
-#include "settingsfile.h"
+#include "filesystem.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -52,12 +49,8 @@ QString broken(Rule rule, const QString &value)
     return {};
 }
 
-QSettings::Format settingsFormat()
-{
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("ini"), SettingsFile::read, SettingsFile::write);
-    return format;
-}
+// A settings file is a dozen short lines; anything far larger is not one.
+constexpr qint64 kMaxFileSize = 64 * 1024;
 
 } // namespace
 
@@ -67,34 +60,7 @@ QString ToolSettings::defaultPath()
            + QStringLiteral("/pendrak/pendrak.ini");
 }
 
-namespace {
-
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                             | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                             | QFileDevice::WriteOther | QFileDevice::ExeOther;
-
-// Makes sure the file exists owner-only before any content is written to it: the settings are
-// then written over it and keep its mode. Returns true if an existing file had to be tightened.
-bool prepareOwnerOnlyFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        const QString folder = info.absolutePath();
-        QDir().mkpath(QFileInfo(folder).absolutePath());
-        QDir().mkdir(folder, kOwnerOnly | QFileDevice::ExeOwner);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
-        return false;
-    }
-    if (!(info.permissions() & kOthers))
-        return false;
-    return QFile::setPermissions(path, info.permissions() & ~kOthers);
-}
-
-} // namespace
-
-ToolSettings ToolSettings::fromValues(const QSettings::SettingsMap &stored, const QString &path)
+ToolSettings ToolSettings::fromValues(const SettingsFile::Values &stored, const QString &path)
 {
     ToolSettings result;
     for (const Key &key : kKeys) {
@@ -102,7 +68,7 @@ ToolSettings ToolSettings::fromValues(const QSettings::SettingsMap &stored, cons
         const auto found = stored.constFind(name);
         if (found == stored.cend())
             continue;
-        const QString value = found->toString();
+        const QString &value = *found;
         if (const QString rule = broken(key.rule, value); !rule.isEmpty())
             result.problems << QStringLiteral("%1 in %2 %3; the shipped value is used.").arg(name, path, rule);
         else
@@ -118,27 +84,23 @@ bool ToolSettings::valid() const
                        [&copy](const Key &key) { return broken(key.rule, key.field(copy)).isEmpty(); });
 }
 
+QByteArray ToolSettings::initialFile()
+{
+    SettingsFile::Values shipped;
+    ToolSettings defaults;
+    for (const Key &key : kKeys)
+        shipped.insert(QString::fromUtf16(key.name), key.field(defaults));
+    return QByteArrayLiteral("; Pendrak's settings: edit a value after its '='. Lines starting with ; or # are notes.\n"
+                             "; smsAccessCode has four digits, smtpPassword six; no value holds a double quote.\n")
+           + SettingsFile::write(shipped);
+}
+
 ToolSettings ToolSettings::load(const QString &path)
 {
-    const bool tightened = prepareOwnerOnlyFile(path);
-    QSettings settings(path, settingsFormat());
-    QSettings::SettingsMap stored;
-    for (const QString &key : settings.allKeys())
-        stored.insert(key, settings.value(key));
-    ToolSettings result = fromValues(stored, path);
-    result.tightened = tightened;
-
-    // Missing keys are written with the shipped values, for a technician to find and edit.
-    ToolSettings shipped;
-    bool seeded = false;
-    for (const Key &key : kKeys) {
-        const QString name = QString::fromUtf16(key.name);
-        if (!stored.contains(name)) {
-            settings.setValue(name, key.field(shipped));
-            seeded = true;
-        }
-    }
-    if (seeded)
-        settings.sync();
+    const QFileInfo info(path);
+    const FileSystem::PrivateFile file
+        = FileSystem::readPrivateFile(info.path(), info.fileName(), initialFile(), kMaxFileSize);
+    ToolSettings result = file.content ? fromValues(SettingsFile::read(*file.content), path) : ToolSettings();
+    result.problems = file.warnings + result.problems;
     return result;
 }

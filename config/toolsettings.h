@@ -1,15 +1,16 @@
 #pragma once
 
 #include "commandtable.h"
+#include "settingsfile.h"
 
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 
 // The tool's own settings, kept in the user's INI file: the four command defaults that differ from
-// site to site and the texts of the info window. Missing keys are written with the shipped values
-// so that a technician finds them to edit. The file holds a password: its folder is created 0700
-// and the file 0600 before anything is written, and a file readable by others is tightened.
+// site to site and the texts of the info window. The file holds a password: it is created once,
+// owner-only in an owner-only folder, with the shipped values for a technician to edit, and from
+// then on only read (comments stay). Neither it nor its folder is reached through a link; a file
+// that cannot be read or trusted is named in `problems` and the shipped values are used.
 //
 // Every value is read as the line holds it (a comma is part of the value) and checked before it
 // is used: the access code is four digits, the SMTP password six, and no other value holds a
@@ -22,16 +23,17 @@ struct ToolSettings {
     QString webAddress = QStringLiteral("https://www.example.com");
     QString authorLine = QStringLiteral("Pendrak team, engineers");
 
-    // One line per value that was not used: key, file and rule.
+    // One line per value or file that was not used (key or file, and why), and per finding about
+    // who else may read or change the file.
     QStringList problems;
-    // The file was readable by others and has been made owner-only.
-    bool tightened = false;
 
     static QString defaultPath();
     static ToolSettings load(const QString &path);
     // The settings that `stored` values give (keys as "group/name"), each checked; `path` names
     // the file in problems. Missing keys keep their shipped values.
-    static ToolSettings fromValues(const QSettings::SettingsMap &stored, const QString &path);
+    static ToolSettings fromValues(const SettingsFile::Values &stored, const QString &path);
+    // What a new settings file holds: the shipped values, with a note on the rules.
+    static QByteArray initialFile();
     // Whether every value follows its rule (what fromValues guarantees).
     bool valid() const;
 };

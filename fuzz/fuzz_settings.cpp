@@ -4,28 +4,14 @@
 #include "settingsfile.h"
 #include "toolsettings.h"
 
-#include <QBuffer>
-
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    QSettings::SettingsMap read;
-    FUZZ_CHECK(SettingsFile::read(in, read));
-
-    QByteArray written;
-    QBuffer out(&written);
-    out.open(QIODevice::WriteOnly);
-    FUZZ_CHECK(SettingsFile::write(out, read));
-    out.close();
-    out.open(QIODevice::ReadOnly);
-    QSettings::SettingsMap again;
-    FUZZ_CHECK(SettingsFile::read(out, again));
-    FUZZ_CHECK(again == read);
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const SettingsFile::Values read = SettingsFile::read(bytes);
+    FUZZ_CHECK(SettingsFile::read(SettingsFile::write(read)) == read);
 
     const ToolSettings settings = ToolSettings::fromValues(read, QStringLiteral("fuzz.ini"));
     FUZZ_CHECK(settings.valid());

@@ -1,3 +1,4 @@
+#include "asuser.h"
 #include "configfile.h"
 #include "configurationset.h"
 #include "filesystem.h"
@@ -8,6 +9,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -210,16 +213,199 @@ private slots:
         QCOMPARE(readFile(real), kSaved);
     }
 
-    void aSaveLeavesNoTemporaryAndClearsAStaleOne()
+    // The new content is written under a name nobody can guess: a name planted by another user in
+    // a shared folder neither blocks the save nor steers it, and a long name still saves.
+    void aSaveCannotBeBlockedOrSteered_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("over a file") << u"site.gsm"_qs << true;
+        QTest::newRow("a new file") << u"site.gsm"_qs << false;
+        QTest::newRow("a 250-byte name") << QString(246, u'n') + u".gsm"_qs << true;
+    }
+
+    void aSaveCannotBeBlockedOrSteered()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"site.gsm"_qs);
-        QCOMPARE(ConfigFile::temporaryPath(path), dir.filePath(u".site.gsm.pendrak-tmp"_qs));
-        writeFile(ConfigFile::temporaryPath(path), "left by a save that was killed");
-        QString error;
-        QVERIFY2(ConfigFile::save(path, savedSet(), &error), qPrintable(error));
+        const QString shared = dir.filePath(u"shared"_qs);
+        QVERIFY(QDir().mkdir(shared));
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const QString path = shared + u'/' + name;
+        if (exists) {
+            writeFile(path, "old");
+            if (canBecomeOtherUsers())
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), kSaver, kSaver), 0);
+        }
+        // Another user's traps: the names an earlier version wrote to, one a link to a file of the
+        // saver's own.
+        const QString victim = dir.filePath(u"victim.gsm"_qs);
+        writeFile(victim, "the saver's other file");
+        QStringList planted;
+        if (name.size() < 240) // a longer name has no room for them
+            planted = QStringList{u'.' + name + u".pendrak-tmp"_qs, u'.' + name + u".tmp"_qs};
+        if (!planted.isEmpty()) {
+            writeFile(shared + u'/' + planted[0], "planted");
+            QVERIFY(QFile::link(victim, shared + u'/' + planted[1]));
+        }
+        if (canBecomeOtherUsers()) {
+            for (const QString &trap : planted)
+                QCOMPARE(::lchown(QFile::encodeName(shared + u'/' + trap).constData(), kStranger, kStranger), 0);
+        }
+
+        const QByteArray result = runAs(kSaver, [&path] {
+            QString error;
+            return ConfigFile::save(path, savedSet(), &error) ? QByteArray("saved") : error.toUtf8();
+        });
+        QCOMPARE(result, QByteArray("saved"));
         QCOMPARE(readFile(path), kSaved);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs});
+        QCOMPARE(readFile(victim), QByteArray("the saver's other file"));
+        if (!planted.isEmpty())
+            QCOMPARE(readFile(shared + u'/' + planted[0]), QByteArray("planted"));
+        QStringList expected = planted + QStringList{name};
+        expected.sort();
+        QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
+    }
+
+    // A file the user may not write is refused and left whole, where a rename could still replace
+    // it (its folder takes new files); one the user may write keeps its mode, whatever the umask.
+    void theFilesRightsHold_data()
+    {
+        QTest::addColumn<uid_t>("owner");
+        QTest::addColumn<mode_t>("fileMode");
+        QTest::addColumn<mode_t>("folderMode");
+        QTest::addColumn<bool>("saved");
+
+        QTest::newRow("own file, read-only") << kSaver << mode_t(0444) << mode_t(0755) << false;
+        QTest::newRow("another's file in a folder all may write") << kStranger << mode_t(0644) << mode_t(0777) << false;
+        QTest::newRow("another's file in a sticky shared folder")
+            << kStranger << mode_t(0644) << mode_t(01777) << false;
+        QTest::newRow("own file shared with the group") << kSaver << mode_t(0664) << mode_t(0755) << true;
+        QTest::newRow("own file, owner only") << kSaver << mode_t(0600) << mode_t(0755) << true;
+    }
+
+    void theFilesRightsHold()
+    {
+        QFETCH(uid_t, owner);
+        QFETCH(mode_t, fileMode);
+        QFETCH(mode_t, folderMode);
+        QFETCH(bool, saved);
+        if (!canBecomeOtherUsers())
+            QSKIP("needs root to play two users");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"site"_qs);
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + u"/site.gsm"_qs;
+        writeFile(path, "old");
+        const QByteArray encoded = QFile::encodeName(path);
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), folderMode == 0755 ? kSaver : 0, 0), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+        QCOMPARE(::chown(encoded.constData(), owner, owner), 0);
+        QCOMPARE(::chmod(encoded.constData(), fileMode), 0);
+
+        const QByteArray result = runAs(kSaver, [&path] {
+            ::umask(022);
+            QString error;
+            return ConfigFile::save(path, savedSet(), &error) ? QByteArray("saved") : error.toUtf8();
+        });
+        struct stat st {};
+        QCOMPARE(::stat(encoded.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, fileMode);
+        QCOMPARE(st.st_uid, owner);
+        if (saved) {
+            QCOMPARE(result, QByteArray("saved"));
+            QCOMPARE(readFile(path), kSaved);
+        } else {
+            QVERIFY2(result.contains("Permission denied"), result.constData());
+            QCOMPARE(readFile(path), QByteArray("old"));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs});
+    }
+
+    // In a sticky folder that all may write, a link is followed only if it is the user's own or the
+    // folder owner's: another user's link could send the save to any file of the saver's.
+    void linksInASharedFolder_data()
+    {
+        QTest::addColumn<uid_t>("linkOwner");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("the saver's own link") << kSaver << true;
+        QTest::newRow("the folder owner's link") << uid_t(0) << true;
+        QTest::newRow("another user's link") << kStranger << false;
+    }
+
+    void linksInASharedFolder()
+    {
+        QFETCH(uid_t, linkOwner);
+        QFETCH(bool, followed);
+        if (!canBecomeOtherUsers())
+            QSKIP("needs root to play two users");
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString shared = dir.filePath(u"shared"_qs);
+        QVERIFY(QDir().mkdir(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const QString target = dir.filePath(u"saver.gsm"_qs);
+        writeFile(target, "old");
+        QCOMPARE(::chown(QFile::encodeName(target).constData(), kSaver, kSaver), 0);
+        const QString link = shared + u"/site.gsm"_qs;
+        QVERIFY(QFile::link(target, link));
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner), 0);
+
+        const QByteArray result = runAs(kSaver, [&link] {
+            QString error;
+            return ConfigFile::save(link, savedSet(), &error) ? QByteArray("saved") : error.toUtf8();
+        });
+        QCOMPARE(readFile(target), followed ? kSaved : QByteArray("old"));
+        QVERIFY2(followed ? result == "saved" : result.contains("another user"), result.constData());
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // A full disk, whether it has no room for a new file or for its content: the save says so and
+    // the old file stays whole. Played on a small file system of the test's own, in a mount
+    // namespace that no one else sees.
+    void aFullDiskLeavesTheOldFileWhole_data()
+    {
+        QTest::addColumn<QString>("full");
+        QTest::newRow("no file can be made") << u"inodes"_qs;
+        QTest::newRow("no byte can be written") << u"blocks"_qs;
+    }
+
+    void aFullDiskLeavesTheOldFileWhole()
+    {
+        QFETCH(QString, full);
+        if (!canBecomeOtherUsers())
+            QSKIP("needs root to mount a small file system");
+        QTemporaryDir dir;
+        const QByteArray mountPoint = QFile::encodeName(dir.path());
+        const QByteArray result = runAs(0, [&] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount("pendrak-test", mountPoint.constData(), "tmpfs", 0, "size=64k,nr_inodes=16") != 0)
+                return QByteArray("cannot mount: ") + qt_error_string(errno).toUtf8();
+            const QString path = dir.filePath(u"site.gsm"_qs);
+            const QByteArray old = "---GSM-Modem Configurator---\r\nold\r\n";
+            writeFile(path, old);
+            if (full == u"inodes") {
+                for (int i = 0; QFile(dir.filePath(QString::number(i))).open(QIODevice::WriteOnly); ++i) {
+                }
+            } else {
+                QFile filler(dir.filePath(u"filler"_qs));
+                filler.open(QIODevice::WriteOnly);
+                while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) {
+                }
+            }
+            QString error;
+            const bool saved = ConfigFile::save(path, savedSet(), &error);
+            const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(u"site.gsm"_qs);
+            return (saved ? QByteArray("saved") : error.toUtf8()) + '|' + readFile(path) + '|'
+                   + left.join(u',').toUtf8();
+        });
+        QVERIFY2(!result.startsWith("cannot mount") && result != "child failed", result.constData());
+        QCOMPARE(result.split('|').value(0).contains("No space left on device"), true);
+        QCOMPARE(result.split('|').value(1), QByteArray("---GSM-Modem Configurator---\r\nold\r\n"));
+        QCOMPARE(result.split('|').value(2), QByteArray("site.gsm")); // no temporary left
     }
 
     // A folder that takes no new file, holding a file that may be written: the file is written in
@@ -250,6 +436,32 @@ private slots:
         QCOMPARE(readFile(path), kSaved);
         QVERIFY(newFileRefused); // nothing to write in place
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs});
+    }
+
+    // An in-place write that fails puts the old content back: the error again means an unchanged file.
+    void aFailedInPlaceWritePutsTheOldContentBack()
+    {
+        if (!canBecomeOtherUsers())
+            QSKIP("needs root to play an ordinary user");
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath(u"readonly"_qs);
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + u"/site.gsm"_qs;
+        const QByteArray old = "---GSM-Modem Configurator---\r\nold\r\n";
+        writeFile(path, old);
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), kSaver, kSaver), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+
+        const QByteArray result = runAs(kSaver, [&path] {
+            FileSystem::reportFileSizeLimitAsError();
+            const rlimit small{100, 100}; // more than the old content, less than the new
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            QString error;
+            return ConfigFile::save(path, savedSet(), &error) ? QByteArray("saved") : error.toUtf8();
+        });
+        QVERIFY2(result.contains("too large") && !result.contains("damaged"), result.constData());
+        QCOMPARE(readFile(path), old);
     }
 
     // Under a file-size limit a save fails with its reason; the process lives on.
