@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 JOBS ?= 2
 
-.PHONY: all deps test-deps fuzz-deps package-deps bench build run demo package screenshots test test-sanitize fuzz slow-test sim format clean
+.PHONY: all deps test-deps fuzz-deps package-deps bench build run demo package screenshots test test-sanitize fuzz slow-test kill-saves sim format clean
 
 all: build
 
@@ -92,6 +92,13 @@ bench: bench-deps $(BENCH_BUILD)/CMakeCache.txt
 # Runs that take real time (a whole Autoset under the real timers).
 slow-test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -L slow
+
+# Kills a saver 400 times at random moments, atomic saves and in-place ones, and counts what the
+# file was left as. As root (the in-place run plays an ordinary user in a read-only folder).
+KILL_ROUNDS ?= 400
+kill-saves: build
+	$(BUILD)/tests/killsaves $(BUILD)/kill-saves/atomic $(KILL_ROUNDS)
+	$(BUILD)/tests/killsaves $(BUILD)/kill-saves/in-place $(KILL_ROUNDS) in-place
 
 # A simulated modem on a pseudo-terminal; start the tool with PENDRAK_EXTRA_PORTS set to the path it prints.
 sim: build

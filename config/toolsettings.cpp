@@ -2,6 +2,7 @@
 
 #include "filesystem.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -56,8 +57,12 @@ constexpr qint64 kMaxFileSize = 64 * 1024;
 
 QString ToolSettings::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/pendrak/pendrak.ini");
+    // Without a home Qt answers a relative path or one under the root ("//.config"): no place
+    // for the settings, which load() then says.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty() || QDir::isRelativePath(base) || base.startsWith(QStringLiteral("//")))
+        return {};
+    return base + QStringLiteral("/pendrak/pendrak.ini");
 }
 
 ToolSettings ToolSettings::fromValues(const SettingsFile::Values &stored, const QString &path)
@@ -98,8 +103,8 @@ QByteArray ToolSettings::initialFile()
 ToolSettings ToolSettings::load(const QString &path)
 {
     const QFileInfo info(path);
-    const FileSystem::PrivateFile file
-        = FileSystem::readPrivateFile(info.path(), info.fileName(), initialFile(), kMaxFileSize);
+    const FileSystem::PrivateFile file = FileSystem::readPrivateFile(path.isEmpty() ? QString() : info.path(),
+                                                                     info.fileName(), initialFile(), kMaxFileSize);
     ToolSettings result = file.content ? fromValues(SettingsFile::read(*file.content), path) : ToolSettings();
     result.problems = file.warnings + result.problems;
     return result;

@@ -27,6 +27,7 @@ struct ToolSettings {
     // who else may read or change the file.
     QStringList problems;
 
+    // Empty when the user has no usable home folder.
     static QString defaultPath();
     static ToolSettings load(const QString &path);
     // The settings that `stored` values give (keys as "group/name"), each checked; `path` names

@@ -176,11 +176,21 @@ private slots:
         QTest::newRow("5 MB") << u"large"_qs << false << u"larger than 64 KiB"_qs;
         QTest::newRow("a folder in its place") << u"folder"_qs << false << u"not a regular file"_qs;
         QTest::newRow("home is a file") << u"home is a file"_qs << false << u"cannot be"_qs;
+        QTest::newRow("no home") << u"no home"_qs << false << u"no home folder"_qs;
     }
 
     void unusableFilesAreSaid()
     {
         QFETCH(QString, setup);
+        const QByteArray home = qgetenv("HOME"), configHome = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", home);
+            qputenv("XDG_CONFIG_HOME", configHome);
+        });
+        if (setup == u"no home") {
+            qputenv("HOME", "");
+            qunsetenv("XDG_CONFIG_HOME");
+        }
         QFETCH(bool, needsOtherUsers);
         QFETCH(QString, said);
         if (needsOtherUsers && !canBecomeOtherUsers())
@@ -202,6 +212,8 @@ private slots:
             QVERIFY(setOwner(folder, kSaver) && setOwner(path, setup == u"stranger" ? kStranger : kSaver));
         if (setup == u"home is a file")
             path = path + u"/pendrak/pendrak.ini"_qs;
+        if (setup == u"no home")
+            path = ToolSettings::defaultPath();
 
         QElapsedTimer clock;
         clock.start();
@@ -211,7 +223,7 @@ private slots:
         QCOMPARE(start[0], u"8170"_qs);
         QVERIFY2(start[1].contains(said) && start[1].contains(u"shipped values are used"_qs), qPrintable(start[1]));
         QVERIFY2(start[1].contains(setup == u"home is a file" ? folder : path), qPrintable(start[1]));
-        if (setup != u"folder" && setup != u"home is a file")
+        if (setup != u"folder" && setup != u"home is a file" && setup != u"no home")
             QCOMPARE(readFile(folder + u"/pendrak.ini"_qs), bytes);
     }
 

@@ -1,0 +1,116 @@
+// Saves a configuration file over and over and kills the saver at a random moment, many times,
+// then says what each kill left: the old or the new file whole, an empty file, or a mix. Not a
+// test: a measurement for the save's promises (`make kill-saves`).
+//
+//   killsaves FOLDER ROUNDS [in-place]
+//
+// With "in-place" (as root) the folder is made read-only and the saver runs as an ordinary user
+// who owns the file, so every save writes the file in place.
+#include "configfile.h"
+#include "configurationset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kSaver = 4242;
+
+ConfigurationSet setOf(const QString &text)
+{
+    ConfigurationSet set;
+    set.phoneNumbers = {u"0171 2345"_qs, u"+49301234"_qs, {}, {}, {}};
+    set.smsTexts = {text, text, text};
+    set.identity = u"Station 7"_qs;
+    return set;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: killsaves FOLDER ROUNDS [in-place]\n");
+        return 2;
+    }
+    const QString folder = QFile::decodeName(argv[1]);
+    const int rounds = std::atoi(argv[2]);
+    const bool inPlace = argc > 3 && std::strcmp(argv[3], "in-place") == 0;
+    if (inPlace && ::geteuid() != 0) {
+        std::fprintf(stderr, "killsaves: in-place needs root (to play an ordinary user)\n");
+        return 2;
+    }
+    QDir().mkpath(folder);
+    const QString path = folder + u"/site.gsm"_qs;
+    // The two contents differ in length, so that a mix of them shows.
+    const ConfigurationSet longSet = setOf(u"Pump failure in the north building, call the duty engineer"_qs);
+    const ConfigurationSet shortSet = setOf(u"Door"_qs);
+    const QByteArray longBytes = ConfigFile::serialize(longSet), shortBytes = ConfigFile::serialize(shortSet);
+
+    std::map<std::string, int> outcomes;
+    int leftovers = 0;
+    for (int round = 0; round < rounds; ++round) {
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(round % 2 ? shortBytes : longBytes);
+        }
+        if (inPlace) {
+            ::chown(QFile::encodeName(path).constData(), kSaver, kSaver);
+            ::chmod(QFile::encodeName(folder).constData(), 0555);
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (inPlace && (::setresgid(kSaver, kSaver, kSaver) != 0 || ::setresuid(kSaver, kSaver, kSaver) != 0))
+                ::_exit(3);
+            for (bool flip = round % 2;; flip = !flip)
+                ConfigFile::save(path, flip ? longSet : shortSet, nullptr);
+        }
+        const timespec pause{0, long(QRandomGenerator::global()->bounded(20000)) * 1000}; // up to 20 ms
+        ::nanosleep(&pause, nullptr);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        const QByteArray left = readFile(path);
+        std::string outcome;
+        if (left == longBytes || left == shortBytes)
+            outcome = "whole";
+        else if (left.isEmpty())
+            outcome = "empty";
+        else {
+            const std::optional<ConfigurationSet> loaded = ConfigFile::load(path, nullptr);
+            outcome = loaded && (*loaded == longSet || *loaded == shortSet) ? "mixed, loads as one of the two"
+                                                                            : "mixed";
+        }
+        ++outcomes[outcome];
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            if (name != u"site.gsm"_qs) {
+                ++leftovers;
+                QFile::remove(folder + u'/' + name);
+            }
+        }
+    }
+    std::printf("%d kills during %s saves:", rounds, inPlace ? "in-place" : "atomic");
+    for (const auto &[outcome, count] : outcomes)
+        std::printf(" %s %d;", outcome.c_str(), count);
+    std::printf(" temporary files left %d\n", leftovers);
+    return 0;
+}
