@@ -41,12 +41,9 @@ QByteArray serialize(const ConfigurationSet &set)
 
 std::optional<ConfigurationSet> read(QIODevice &device, QString *error)
 {
-    std::array<QByteArray, kValueLines> values;
-    int line = 0;
-    bool afterCr = false;
-    bool ended = false;
+    QByteArray bytes;
     char buffer[16 * 1024];
-    while (!ended) {
+    for (;;) {
         const qint64 n = device.read(buffer, sizeof buffer);
         if (n < 0) {
             if (error)
@@ -55,35 +52,27 @@ std::optional<ConfigurationSet> read(QIODevice &device, QString *error)
         }
         if (n == 0)
             break;
-        for (qint64 i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            if (c == kCtrlZ) {
-                ended = true;
-                break;
-            }
-            if (c == '\n' && afterCr) { // the LF of a CR LF
-                afterCr = false;
-                continue;
-            }
-            afterCr = c == '\r';
-            if (c == '\r' || c == '\n') {
-                ++line;
-                continue;
-            }
-            const int index = line - kFirstValueLine;
-            if (index >= kValueLines) {
-                ended = true; // line 11 and beyond are not read
-                break;
-            }
-            if (index < 0)
-                continue;
-            if (values[index].size() >= MaxValueLength) {
-                if (error)
-                    *error = QStringLiteral("line %1 is longer than %2 bytes").arg(line + 1).arg(MaxValueLength);
-                return std::nullopt;
-            }
-            values[index].append(c);
+        bytes.append(buffer, n);
+    }
+    if (const qsizetype end = bytes.indexOf(kCtrlZ); end >= 0)
+        bytes.truncate(end);
+
+    // A file with CRs (a Windows file) ends its lines there: a lone LF is part of a value. One
+    // without any (written on Linux) ends them at LF.
+    const bool crEndsLines = bytes.contains('\r');
+    std::array<QByteArray, kValueLines> values;
+    int line = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (crEndsLines ? c == '\r' : c == '\n') {
+            if (crEndsLines && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            if (++line - kFirstValueLine >= kValueLines)
+                break; // line 11 and beyond are not read
+            continue;
         }
+        if (line >= kFirstValueLine)
+            values[line - kFirstValueLine].append(c);
     }
 
     ConfigurationSet set;

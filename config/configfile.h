@@ -9,18 +9,17 @@
 #include <optional>
 
 // The .gsm file: eleven Windows-1252 lines ended by CR LF - a header, the five phone numbers, the
-// three SMS texts, the identity and an end line. When reading, a line ends at CR LF, at CR or at a
-// lone LF (files edited on any system read alike), Ctrl-Z or the end of the file ends the data,
-// missing lines read empty, line 1 is skipped unchecked and line 11 is not read.
+// three SMS texts, the identity and an end line. When reading, a file that holds a CR ends its
+// lines at CR LF or CR, a lone LF staying inside a value; a file without any CR ends them at LF.
+// Ctrl-Z or the end of the file ends the data, missing lines read empty, line 1 is skipped
+// unchecked and line 11 is not read.
 namespace ConfigFile {
 
 // A configuration file is eleven short lines; anything far larger is not one.
 constexpr qint64 MaxFileSize = 64 * 1024;
-constexpr qsizetype MaxValueLength = 1024;
 
 QByteArray serialize(const ConfigurationSet &set);
-// Reads the whole device; nothing of line 1 or of lines after 10 is kept in memory. Refuses a
-// value longer than MaxValueLength bytes, saying so in `error`.
+// Reads the whole device; fails only where the device does, saying why in `error`.
 std::optional<ConfigurationSet> read(QIODevice &device, QString *error = nullptr);
 
 // Writes the set to `path` as FileSystem::replaceFile does: an error leaves the old file as it

@@ -101,10 +101,14 @@ private slots:
         QTest::newRow("CR LF line ends") << QByteArray("header\r\n111\r\n222\r\n333\r\n") << threeLines;
         QTest::newRow("LF line ends") << QByteArray("header\n111\n222\n333\n") << threeLines;
         QTest::newRow("CR line ends") << QByteArray("header\r111\r222\r333\r") << threeLines;
-        QTest::newRow("mixed line ends") << QByteArray("header\n111\r\n222\r333") << threeLines;
-        QTest::newRow("CR LF is one line end, LF CR two")
-            << QByteArray("h\r\n111\n\r222\r\r\n333")
-            << QStringList{u"111"_qs, {}, u"222"_qs, {}, u"333"_qs, {}, {}, {}, {}};
+        // Where the file holds a CR, a lone LF is part of a value and stays there.
+        QTest::newRow("CR LF and CR end lines, a lone LF does not")
+            << QByteArray("header\n111\r\n222\r333\n\r444\r\r\n555")
+            << QStringList{u"222"_qs, u"333\n"_qs, u"444"_qs, {}, u"555"_qs, {}, {}, {}, {}};
+        QTest::newRow("a lone LF inside an SMS text of a CR LF file")
+            << QByteArray("h\r\n1\r\n2\r\n3\r\n4\r\n5\r\nPump A\nfailed\r\nS2\r\nS3\r\nID\r\n---End---\r\n")
+            << QStringList{u"1"_qs,  u"2"_qs,  u"3"_qs, u"4"_qs, u"5"_qs, u"Pump A\nfailed"_qs,
+                           u"S2"_qs, u"S3"_qs, u"ID"_qs};
         QTest::newRow("no header line: values move up one")
             << QByteArray("111\r\n222\r\n333\r\n444\r\n555\r\nA\r\nB\r\nC\r\nID\r\n---End---\r\n")
             << QStringList{u"222"_qs, u"333"_qs, u"444"_qs, u"555"_qs,      u"A"_qs,
@@ -157,7 +161,6 @@ private slots:
         QTest::newRow("a named pipe") << u"fifo"_qs << u"not a regular file"_qs;         // would block for a writer
         QTest::newRow("a link to a device") << u"device"_qs << u"not a regular file"_qs; // would never end
         QTest::newRow("larger than 64 KiB") << u"large"_qs << u"too large"_qs;
-        QTest::newRow("a value longer than 1 KiB") << u"long value"_qs << u"line 3 is longer than 1024 bytes"_qs;
     }
 
     void onlySmallRegularFilesLoad()
@@ -174,23 +177,26 @@ private slots:
             QVERIFY(QFile::link(u"/dev/zero"_qs, path));
         else if (kind == u"large")
             writeFile(path, kSaved + QByteArray(ConfigFile::MaxFileSize, ' '));
-        else if (kind == u"long value")
-            writeFile(path, "h\r\n1\r\n" + QByteArray(ConfigFile::MaxValueLength + 1, '7') + "\r\n");
         QString error;
         QVERIFY(!ConfigFile::load(path, &error));
         QVERIFY2(error.contains(reason, Qt::CaseInsensitive), qPrintable(error));
         QVERIFY2(error.contains(path), qPrintable(error));
     }
 
-    void aValueOfExactly1KiBLoads()
+    // Values are as long as a file may be: a long SMS text that an earlier save wrote loads again, and
+    // a lone LF inside a value stays through a save.
+    void longValuesAndLoneLineFeedsGoRoundTrip()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"site.gsm"_qs);
-        writeFile(path, "h\r\n" + QByteArray(ConfigFile::MaxValueLength, '7') + "\r\n");
+        ConfigurationSet set = savedSet();
+        set.smsTexts[0] = QString(1500, u'7');
+        set.smsTexts[1] = u"Pump A\nfailed"_qs;
         QString error;
-        const std::optional<ConfigurationSet> set = ConfigFile::load(path, &error);
-        QVERIFY2(set, qPrintable(error));
-        QCOMPARE(set->phoneNumber(1), QString(ConfigFile::MaxValueLength, u'7'));
+        QVERIFY2(ConfigFile::save(path, set, &error), qPrintable(error));
+        const std::optional<ConfigurationSet> loaded = ConfigFile::load(path, &error);
+        QVERIFY2(loaded, qPrintable(error));
+        QCOMPARE(*loaded, set);
     }
 
     void saveReplacesOnlyRegularFiles()
