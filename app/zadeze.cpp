@@ -311,10 +311,10 @@ void TZADEze::BitBtn1Click()
 
     ui->BitBtn1->setEnabled(false);
     ui->ComboBox4->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->BitBtn2, ui->BitBtn3, ui->BitBtn10, ui->BitBtn11,
-                                                       ui->BitBtn12, ui->BitBtn13, ui->BitBtn14})
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->BitBtn2, ui->BitBtn3, ui->BitBtn11, ui->BitBtn12,
+                                                       ui->BitBtn13, ui->BitBtn14})
         w->setEnabled(true);
-    ui->BitBtn6->setEnabled(m_dataLoaded);
+    enableSequenceButtons();
 }
 
 void TZADEze::BitBtn2Click()
@@ -415,21 +415,36 @@ bool TZADEze::SendMessage(int row)
 
 // --- timed sequences ---------------------------------------------------------------------------
 
+// Both sequences run on the one step counter: while either runs, neither can be started.
+bool TZADEze::sequenceRunning() const { return Timer2->isActive() || Timer3->isActive(); }
+
+void TZADEze::enableSequenceButtons()
+{
+    const bool connected = ui->BitBtn2->isEnabled();
+    ui->BitBtn10->setEnabled(connected && !sequenceRunning());
+    ui->BitBtn6->setEnabled(connected && m_dataLoaded && !sequenceRunning());
+}
+
 void TZADEze::BitBtn10Click()
 {
+    if (sequenceRunning())
+        return;
     StepCounter = 0;
     Timer2->start();
+    enableSequenceButtons();
     showWaitCursor();
 }
 
 void TZADEze::BitBtn6Click()
 {
+    if (sequenceRunning())
+        return;
     StepCounter = 0;
     ui->ProgressBar1->setValue(0);
-    ui->BitBtn6->setEnabled(false);
     for (GlyphButton *step : stepButtons())
         step->setDone(false);
     Timer3->start();
+    enableSequenceButtons();
     showWaitCursor();
 }
 
@@ -466,10 +481,9 @@ void TZADEze::runStep(const Modem::ScheduleStep &step, QTimer *timer)
         break;
     case StepAction::Finish:
         timer->stop();
-        if (sendAll) {
+        if (sendAll)
             ui->ProgressBar1->hide();
-            ui->BitBtn6->setEnabled(true);
-        }
+        enableSequenceButtons();
         break;
     default:
         if (const auto send = Modem::stepSend(step, m_table, m_modemType, ui->CheckBox2->isChecked(), m_set))
@@ -566,9 +580,8 @@ void TZADEze::ladedaten(const QString &fileName)
     }
     m_set = *loaded;
     Modem::storeLoadedSet(m_table, m_modemType, m_set);
-    if (ui->BitBtn2->isEnabled())
-        ui->BitBtn6->setEnabled(true);
     m_dataLoaded = true;
+    enableSequenceButtons();
 }
 
 void TZADEze::savedaten(const QString &fileName)

@@ -104,6 +104,8 @@ private:
     void AppMessage(std::uint32_t eventMask, std::int32_t waiting);
     void connectionLost();
     void fillCommandFields(const Modem::Send &send);
+    bool sequenceRunning() const;
+    void enableSequenceButtons();
     void runSchedule(std::span<const Modem::ScheduleStep> steps, QTimer *timer);
     void runStep(const Modem::ScheduleStep &step, QTimer *timer);
     void sendStep(const Modem::Send &send, bool sendAll);

@@ -176,25 +176,69 @@ private slots:
         QTRY_COMPARE(modem->received(), bytes);
     }
 
-    void disconnectInTheMiddleStopsBoth()
+    // Both sequences run on one step counter: while one runs, neither can be started, not even by
+    // a click that reaches the handler; both can again once it finished.
+    void oneSequenceAtATime_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("firstTimer");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Autoset, then Send All clicked") << u"BitBtn10"_qs << u"Timer2"_qs << kBase24e;
+        QTest::newRow("Send All, then Autoset clicked")
+            << u"BitBtn6"_qs << u"Timer3"_qs
+            << kBase24e
+                   + commands({"AT+EGPHN=1,\"1\",128", "AT+EGPHN=2", "AT+EGPHN=3", "AT+EGPHN=4", "AT+EGPHN=5",
+                               "AT+EGIDT=\"\"", "AT+EGINP=1,\"C\",\"\"", "AT+EGINP=2,\"C\",\"\"",
+                               "AT+EGINP=3,\"C\",\"\""});
+    }
+
+    void oneSequenceAtATime()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, firstTimer);
+        QFETCH(QByteArray, bytes);
+        ConfigurationSet set;
+        set.phoneNumber(1) = u"1"_qs;
+        QTemporaryDir dir;
+        QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), set, nullptr));
+        window->ladedaten(dir.filePath(u"site.gsm"_qs));
+        connectAs(0);
+        QVERIFY(child("BitBtn10")->isEnabled() && child("BitBtn6")->isEnabled());
+
+        QTest::mouseClick(child(first.toLatin1().constData()), Qt::LeftButton);
+        QVERIFY(!child("BitBtn10")->isEnabled());
+        QVERIFY(!child("BitBtn6")->isEnabled());
+        const QByteArray timerName = firstTimer.toLatin1();
+        const QByteArray otherTimer = timerName == "Timer2" ? "Timer3" : "Timer2";
+        const auto tick = timerName == "Timer2" ? &TZADEze::Timer2Timer : &TZADEze::Timer3Timer;
+        drive(timerName.constData(), tick, 40);
+        window->BitBtn10Click(); // as a click queued before the button was disabled would
+        window->BitBtn6Click();
+        QVERIFY(!timer(otherTimer.constData())->isActive());
+        drive(timerName.constData(), tick);
+        QTRY_COMPARE(modem->received(), bytes);
+        QVERIFY(child("BitBtn10")->isEnabled());
+        QVERIFY(child("BitBtn6")->isEnabled());
+    }
+
+    void disconnectInTheMiddleStopsTheSequence()
     {
         connectAs(1);
         window->configurationSet().phoneNumber(1) = u"1"_qs;
         child("BitBtn6")->setEnabled(true);
-        QTest::mouseClick(child("BitBtn10"), Qt::LeftButton);
         QTest::mouseClick(child("BitBtn6"), Qt::LeftButton);
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         drive("Timer3", &TZADEze::Timer3Timer, 160); // past the first mark
         QVERIFY(child<GlyphButton>("BitBtn10")->isDone());
-        QVERIFY(timer("Timer2")->isActive());
 
         QTest::mouseClick(child("BitBtn2"), Qt::LeftButton);
         QVERIFY(!timer("Timer1")->isActive());
-        QVERIFY(!timer("Timer2")->isActive());
         QVERIFY(!timer("Timer3")->isActive());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QVERIFY(child("ProgressBar1")->isHidden());
         QVERIFY(!child<GlyphButton>("BitBtn10")->isDone());
+        connectAs(1);
+        QVERIFY(child("BitBtn10")->isEnabled());
     }
 
     void closingTheWindowInTheMiddleRestoresTheCursor()
