@@ -26,10 +26,11 @@ QString singleLine(const QString &text)
     return result;
 }
 
-LineInput::LineInput(QLineEdit *field, int limit)
+LineInput::LineInput(QLineEdit *field, int limit, Accepts accepts)
     : QValidator(field)
     , m_field(field)
     , m_limit(limit)
+    , m_accepts(accepts)
     , m_shown(field->text())
 {
     field->setValidator(this);
@@ -56,28 +57,20 @@ QValidator::State LineInput::validate(QString &input, int &pos) const
         ++tail;
 
     QString inserted = singleLine(input.mid(head, input.size() - head - tail));
+    if (m_accepts == Accepts::PhoneNumber) {
+        const bool plusFits = head == 0 && !input.right(tail).startsWith(u'+');
+        QString number;
+        for (const QChar c : std::as_const(inserted)) {
+            if ((c >= u'0' && c <= u'9') || c == u' ' || (c == u'+' && plusFits && number.isEmpty()))
+                number.append(c);
+        }
+        inserted = number;
+    }
     if (m_limit != NoLimit) {
         const qsizetype bound = std::max<qsizetype>(m_limit, m_shown.size());
         inserted.truncate(std::max<qsizetype>(0, bound - head - tail));
     }
     input = input.left(head) + inserted + input.right(tail);
     pos = int(head + inserted.size());
-    return Acceptable;
-}
-
-MaskedLineInput::MaskedLineInput(QLineEdit *field)
-    : QValidator(field)
-{
-    field->setValidator(this);
-}
-
-QValidator::State MaskedLineInput::validate(QString &input, int &pos) const
-{
-    // The mask skips the spaces that line breaks and tabs become.
-    const QString clean = singleLine(input);
-    if (clean != input) {
-        pos = int(std::min<qsizetype>(pos, clean.size()));
-        input = clean;
-    }
     return Acceptable;
 }

@@ -11,14 +11,17 @@ QString singleLine(const QString &text);
 
 // Keeps a single-line field single-line and within its typing limit, whichever way the user
 // changes it (keys, paste, drag and drop, undo). Only what the user inserts is cleaned; text that
-// the program loads with load() stands as it is, however long. With a limit, an insertion keeps
-// its start up to the limit, and a field holding a longer text never grows by typing.
+// the program loads with load() stands as it is, however long, and each of its characters can be
+// deleted or typed over. With a limit, an insertion keeps its start up to the limit, and a field
+// holding a longer text never grows by typing. A phone number field takes digits and blanks, and a
+// "+" at its start.
 class LineInput : public QValidator
 {
 public:
     static constexpr int NoLimit = 0;
+    enum class Accepts { Text, PhoneNumber };
 
-    LineInput(QLineEdit *field, int limit = NoLimit);
+    LineInput(QLineEdit *field, int limit = NoLimit, Accepts accepts = Accepts::Text);
 
     // Puts the program's text into the field, unchanged.
     void load(const QString &text);
@@ -28,15 +31,6 @@ public:
 private:
     QLineEdit *m_field;
     int m_limit;
+    Accepts m_accepts;
     QString m_shown; // the field's text before the change under validation
-};
-
-// Keeps control characters out of a field with an input mask, which would otherwise store a
-// pasted NUL or TAB in a position of its own. Which characters fit where is the mask's matter.
-class MaskedLineInput : public QValidator
-{
-public:
-    explicit MaskedLineInput(QLineEdit *field);
-
-    State validate(QString &input, int &pos) const override;
 };

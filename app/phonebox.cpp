@@ -14,7 +14,7 @@ TPhoneBox::TPhoneBox(ConfigurationSet &set, QWidget *parent)
     ui->setupUi(this);
     DialogSupport::prepareWindow(this);
     DialogSupport::prepareButtons(this, ui->BitBtn1, ui->BitBtn2);
-    new MaskedLineInput(ui->MaskEdit1);
+    m_input = new LineInput(ui->MaskEdit1, Positions, LineInput::Accepts::PhoneNumber);
     m_slots = DialogSupport::slotGroup(ui->RadioGroup1);
     connect(m_slots, &QButtonGroup::idToggled, this, [this](int slot, bool checked) {
         if (checked)
@@ -44,36 +44,16 @@ void TPhoneBox::openOnFirstSlot()
 int TPhoneBox::selectedSlot() const { return m_slots->checkedId(); }
 QLineEdit *TPhoneBox::numberField() const { return ui->MaskEdit1; }
 
-QString TPhoneBox::fieldValue() const
-{
-    return ui->MaskEdit1->displayText().replace(QLatin1Char('_'), QLatin1Char(' '));
-}
+QString TPhoneBox::fieldValue() const { return ui->MaskEdit1->text(); }
 
 void TPhoneBox::RadioGroup1Click(int slot) { loadField(slot); }
 
 void TPhoneBox::MaskEdit1Change() { m_set.phoneNumber(selectedSlot()) = StripSpaces(fieldValue()); }
 
-// Twenty positions that take a digit or stay blank. A number the program loads may hold other
-// characters (a "+" from a file): those stand as fixed characters of the mask, so that they are
-// shown, read back and sent, while typing still takes digits only.
-QString TPhoneBox::maskFor(const QString &number)
-{
-    QString mask;
-    const QString shown = StripSpaces(number).left(Positions);
-    for (const QChar c : shown) {
-        if (c.isDigit() && c.unicode() < 0x80)
-            mask += u'0';
-        else
-            mask += u'\\' + QString(c);
-    }
-    mask += QString(Positions - shown.size(), u'0');
-    return mask + QStringLiteral(";_");
-}
-
 void TPhoneBox::loadField(int slot)
 {
-    const QString number = m_set.phoneNumber(slot);
-    ui->MaskEdit1->setInputMask(maskFor(number));
-    ui->MaskEdit1->setText(StripSpaces(number));
+    // A number from a file is shown as it stands ("+", blanks and all); it loses its blanks when
+    // it is sent.
+    m_input->load(m_set.phoneNumber(slot));
     ui->MaskEdit1->setCursorPosition(0);
 }

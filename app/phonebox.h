@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class LineInput;
 class QButtonGroup;
 class QLineEdit;
 
@@ -20,6 +21,7 @@ class TPhoneBox : public QDialog
     Q_OBJECT
 
 public:
+    // What typing may fill; a longer number from a file is shown whole.
     static constexpr int Positions = 20;
 
     explicit TPhoneBox(ConfigurationSet &set, QWidget *parent = nullptr);
@@ -30,10 +32,8 @@ public:
     void openOnFirstSlot();
     int selectedSlot() const;
     QLineEdit *numberField() const;
-    // The 20 positions, each blank read as a space.
+    // What the field holds, as it is shown.
     QString fieldValue() const;
-    // The input mask that shows `number` as the field shows a stored number.
-    static QString maskFor(const QString &number);
 
 public slots:
     void RadioGroup1Click(int slot);
@@ -45,4 +45,5 @@ private:
     std::unique_ptr<Ui::TPhoneBox> ui;
     ConfigurationSet &m_set;
     QButtonGroup *m_slots;
+    LineInput *m_input;
 };

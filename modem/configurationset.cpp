@@ -12,5 +12,6 @@ QString StripSpaces(const QString &text)
 {
     QString result = text;
     result.remove(QLatin1Char(' '));
+    result.remove(QLatin1Char('\t'));
     return result;
 }

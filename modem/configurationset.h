@@ -24,5 +24,5 @@ struct ConfigurationSet {
     bool operator==(const ConfigurationSet &) const = default;
 };
 
-// The text with every space (code 32) removed; other characters, tabs included, stay in order.
+// The number as it is sent: every blank (space or TAB) removed, nothing else changed.
 QString StripSpaces(const QString &text);

@@ -67,7 +67,7 @@ private slots:
         QTest::addColumn<QString>("stripped");
         QTest::newRow("leading, inner, trailing") << u" 0171 23 45 "_qs << u"01712345"_qs;
         QTest::newRow("spaces only") << u"    "_qs << QString();
-        QTest::newRow("tabs and others stay") << u"+49\t30 ü"_qs << u"+49\t30ü"_qs;
+        QTest::newRow("TABs go too, everything else stays") << u"+49\t30 ü;_"_qs << u"+4930ü;_"_qs;
     }
 
     void stripSpaces()

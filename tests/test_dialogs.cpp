@@ -1,4 +1,5 @@
 #include "configfile.h"
+#include "cp1252.h"
 #include "glyphbutton.h"
 #include "ptymodem.h"
 #include "windowtest.h"
@@ -29,8 +30,8 @@ QLineEdit *field(QWidget *dialog)
 }
 
 // Plays a list of user actions in a dialog: "s3" picks slot 3, ">" moves the cursor one position
-// right, "send" and "cancel" press the buttons, "enter", "escape" and "close" close it otherwise,
-// anything else is typed.
+// right, "clear" selects all and deletes it, "send" and "cancel" press the buttons, "enter",
+// "escape" and "close" close it otherwise, anything else is typed.
 void play(QWidget *dialog, const QStringList &actions)
 {
     for (const QString &action : actions) {
@@ -38,6 +39,10 @@ void play(QWidget *dialog, const QStringList &actions)
             QTest::mouseClick(part(dialog, qPrintable(u"RadioButton"_qs + action[1])), Qt::LeftButton);
         else if (action == u">")
             QTest::keyClick(field(dialog), Qt::Key_Right);
+        else if (action == u"clear") {
+            QTest::keyClick(field(dialog), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field(dialog), Qt::Key_Backspace);
+        }
         else if (action == u"send")
             QTest::mouseClick(part(dialog, "BitBtn1"), Qt::LeftButton);
         else if (action == u"cancel")
@@ -78,8 +83,6 @@ Opened look(QWidget *dialog)
     o.fieldEnabled = field(dialog)->isEnabled();
     return o;
 }
-
-QString blanks(int n) { return QString(n, u'_'); }
 
 } // namespace
 
@@ -147,7 +150,7 @@ private slots:
         QCOMPARE(phone.confirm, u"Send"_qs);
         QCOMPARE(phone.cancel, u"Cancel"_qs);
         QCOMPARE(phone.slot, 1);
-        QCOMPARE(phone.text, blanks(20));
+        QCOMPARE(phone.text, QString());
         QVERIFY(phone.fieldEnabled);
         QCOMPARE(sms.selector, u"SMS-Text for Channel"_qs);
         QCOMPARE(sms.slot, 1);
@@ -206,7 +209,7 @@ private slots:
         Opened again;
         again = lookAndCancel("BitBtn11");
         QCOMPARE(again.slot, 1);
-        QCOMPARE(again.text, stored[0] + blanks(20 - int(stored[0].size())));
+        QCOMPARE(again.text, stored[0]);
     }
 
     void afterASendExpertModeShowsTheRow()
@@ -267,7 +270,7 @@ private slots:
         QCOMPARE(opened.title, u"Delete"_qs);
         QCOMPARE(opened.confirm, u"Send"_qs);
         QVERIFY(!opened.fieldEnabled);
-        QCOMPARE(onSlot3.text, u"0893"_qs + blanks(16)); // the slot's number shows, not editable
+        QCOMPARE(onSlot3.text, u"0893"_qs); // the slot's number shows, not editable
         if (answer != QMessageBox::NoButton) {
             QCOMPARE(boxes[0].text, u"Really delete?"_qs);
             QCOMPARE(boxes[0].title, u"QUARVEL"_qs);
@@ -418,8 +421,8 @@ private slots:
                 play(d, {u"cancel"_qs});
             }});
         QCOMPARE(window->configurationSet(), set);
-        QCOMPARE(phone1.text, u"+4930123"_qs + blanks(12));
-        QCOMPARE(phone2.text, u"12345678901234567890"_qs);
+        QCOMPARE(phone1.text, u"+4930123"_qs);
+        QCOMPARE(phone2.text, set.phoneNumber(2)); // shown whole
         QCOMPARE(sms.text, QString(150, u's')); // shown whole
         QCOMPARE(identityShown, set.identity);
         QCOMPARE(modem->received(), QByteArray());
@@ -447,7 +450,7 @@ private slots:
                                       << u"0171\r\n23\t4\0"
                                          u"5"_qs
                                       << QByteArray("AT+EGPHN=1,\"01712345\",128\r") << 1 << QByteArray("01712345")
-                                      << u"01712345"_qs + blanks(12);
+                                      << u"0171 23 45"_qs;
     }
 
     void pastedTextStaysOneLine()
@@ -545,6 +548,57 @@ private slots:
         QTRY_COMPARE(modem->received(), "AT+EGIDT=\"" + QByteArray(24, 'i') + "\"\r");
     }
 
+    // A number from a file is shown as it stands, every character of it can be deleted, and what is
+    // sent loses only its blanks (spaces and TABs): no other number takes its place.
+    void loadedNumbersAreShownAsTheyStand_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QByteArray>("sent");
+
+        const QStringList send = {u"send"_qs};
+        QTest::newRow("a + and spaces") << QByteArray("+49 30 1234") << send << QByteArray("+49301234");
+        QTest::newRow("a loaded + retyped away")
+            << QByteArray("+49 30 1234") << QStringList{u"clear"_qs, u"0049301234"_qs, u"send"_qs}
+            << QByteArray("0049301234");
+        QTest::newRow("a + deleted") << QByteArray("+4930") << QStringList{u"Del"_qs, u"send"_qs}
+                                     << QByteArray("4930");
+        QTest::newRow("a TAB") << QByteArray("0171\t5551234") << send << QByteArray("01715551234");
+        QTest::newRow("a semicolon") << QByteArray("12;34") << send << QByteArray("12;34");
+        QTest::newRow("an underscore") << QByteArray("1_2") << send << QByteArray("1_2");
+    }
+
+    void loadedNumbersAreShownAsTheyStand()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, actions);
+        QFETCH(QByteArray, sent);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"site.gsm"_qs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("---GSM-Modem Configurator---\r\n" + line + "\r\n0302222\r\n");
+        file.close();
+        window->ladedaten(path);
+        connectAs(0);
+
+        Opened opened;
+        run("BitBtn11", {[&](QWidget *d) {
+                play(d, {u"s2"_qs, u"s1"_qs}); // back from another slot: still this slot's number
+                opened = look(d);
+                for (const QString &action : actions) {
+                    if (action == u"Del") {
+                        field(d)->setCursorPosition(0);
+                        QTest::keyClick(field(d), Qt::Key_Delete);
+                    } else {
+                        play(d, {action});
+                    }
+                }
+            }});
+        QCOMPARE(opened.text, Cp1252::decode(line));
+        QTRY_COMPARE(modem->received(), "AT+EGPHN=1,\"" + sent + "\",128\r");
+    }
+
     // A "+" that came from a file is shown, kept, sent and saved; typing still takes digits only.
     void aLoadedPlusSurvivesThePhoneDialog()
     {
@@ -562,7 +616,7 @@ private slots:
                 opened = look(d);
                 play(d, {u"send"_qs});
             }});
-        QCOMPARE(opened.text, u"+49301234"_qs + blanks(11));
+        QCOMPARE(opened.text, u"+49 30 1234"_qs); // as it stands
         QTRY_COMPARE(modem->received(), QByteArray("AT+EGPHN=1,\"+49301234\",128\r"));
         QCOMPARE(window->configurationSet().phoneNumber(1), u"+49301234"_qs);
 
@@ -571,7 +625,6 @@ private slots:
         run("BitBtn11", {[&](QWidget *d) {
                 play(d, {u"s2"_qs});
                 field(d)->end(false);
-                field(d)->setCursorPosition(5);
                 typeText(field(d), u"7+a8"_qs);
                 play(d, {u"send"_qs});
             }});

@@ -146,7 +146,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         ConfigurationSet set = ConfigurationSet::initial();
         set.phoneNumber(1) = u"0171 234 5"_qs;
-        set.phoneNumber(3) = u" 089 1"_qs;
+        set.phoneNumber(3) = u" 089\t1"_qs; // blanks go, whether spaces or TABs
         set.smsTexts = {QString(), u"Door open"_qs, QString()};
         QTemporaryDir dir;
         QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), set, nullptr));
