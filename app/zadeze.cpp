@@ -246,6 +246,7 @@ void TZADEze::ApplyLanguage(Language language)
 {
     const LanguageTable &table = languageTable(language);
     m_language = language;
+    m_qtTranslations.use(language);
 
     ui->ComboBox2->clear();
     for (const char16_t *entry : table.parameters)

@@ -6,6 +6,7 @@
 #include "languages.h"
 #include "modemlink.h"
 #include "modemtypes.h"
+#include "qttranslations.h"
 #include "schedules.h"
 #include "sends.h"
 #include "toolsettings.h"
@@ -123,6 +124,7 @@ private:
     int m_modemType = Modem::GenPro25e;
     int m_baudIndex = 0;
     I18n::Language m_language = I18n::Language::English;
+    QtTranslations m_qtTranslations;
     QStringList m_messageTexts;
     bool m_noPortShown = false;
     ConfigurationSet m_set;

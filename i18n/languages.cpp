@@ -6,7 +6,7 @@ namespace {
 // clang-format off
 const std::array<LanguageTable, 4> kTables = {{
     // German
-    {7, u"deutsch",
+    {7, u"de", u"deutsch",
      {{
         u"Überprüfe Modem",
         u"Überprüfe Modus",
@@ -87,7 +87,7 @@ const std::array<LanguageTable, 4> kTables = {{
         {u"StaticText4", u"Anhang"},
      }}},
     // English
-    {9, u"english",
+    {9, u"en", u"english",
      {{
         u"Check Modem",
         u"Check control mode",
@@ -168,7 +168,7 @@ const std::array<LanguageTable, 4> kTables = {{
         {u"StaticText4", u"Appendix"},
      }}},
     // French
-    {12, u"français",
+    {12, u"fr", u"français",
      {{
         u"Vérification du Modem",
         u"Vérification du mode de contrôle",
@@ -249,7 +249,7 @@ const std::array<LanguageTable, 4> kTables = {{
         {u"StaticText4", u"Appendix"},
      }}},
     // Spanish
-    {10, u"español",
+    {10, u"es", u"español",
      {{
         u"Verificar modem",
         u"Verificar modo de control",

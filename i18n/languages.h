@@ -34,6 +34,7 @@ struct Caption {
 
 struct LanguageTable {
     int code;                 // low byte of the Windows language identifier
+    const char16_t *isoName;  // ISO 639-1, the suffix of Qt's own translation files
     const char16_t *flagHint; // tool tip of the language's flag
     std::array<const char16_t *, ParameterCount> parameters;
     std::array<const char16_t *, MessageCount> messages; // message 1 at index 0

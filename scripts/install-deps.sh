@@ -6,7 +6,7 @@
 # libraries of the benchmarks' helpers.
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n)
 case "${1:-}" in
   test) packages+=(xvfb xauth x11-utils desktop-file-utils appstream) ;;
   package) packages+=(dpkg-dev file) ;;

@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 
 using I18n::Language;
 
@@ -46,24 +48,28 @@ private slots:
         QTest::addColumn<QStringList>("someCaptions"); // BitBtn13, StaticText4, GroupBox6
         QTest::addColumn<QStringList>("someEntries");  // rows 2, 9, 20, 34
         QTest::addColumn<QStringList>("someMessages"); // 1, 2, 5
+        QTest::addColumn<QStringList>("yesNo");        // Qt's own standard buttons
         QTest::newRow("German") << u"Image2"_qs << u"deutsch"_qs << Language::German
                                 << QStringList{u"Eingabe Gerätename"_qs, u"Anhang"_qs, u"Datei"_qs}
                                 << QStringList{u"Überprüfe Gerätename"_qs, u"Eingabe Zieltefonnummer 1"_qs,
                                                u"Eingabe SMS-Text Kanal 1"_qs, u"Zeige SMTP Parameter"_qs}
                                 << QStringList{u"Kein RS232 Port, Kommunikation nicht möglich!"_qs,
-                                               u"Wirklich löschen?"_qs, u"Rufnummernpeicher"_qs};
+                                               u"Wirklich löschen?"_qs, u"Rufnummernpeicher"_qs}
+                                << QStringList{u"&Ja"_qs, u"&Nein"_qs};
         QTest::newRow("English") << u"Image3"_qs << u"english"_qs << Language::English
                                  << QStringList{u"Set Identity"_qs, u"Appendix"_qs, u"File"_qs}
                                  << QStringList{u"Check idendity"_qs, u"Set destination number 1"_qs,
                                                 u"Set SMS-message channel 1"_qs, u"Show SMTP Parameter"_qs}
                                  << QStringList{u"No RS232 Port, communication not possible!"_qs, u"Really delete?"_qs,
-                                                u"Destination number"_qs};
+                                                u"Destination number"_qs}
+                                 << QStringList{u"&Yes"_qs, u"&No"_qs};
         QTest::newRow("French") << u"Image4"_qs << u"français"_qs << Language::French
                                 << QStringList{u"Saisie de l´identifiant"_qs, u"Appendix"_qs, u"Fichier"_qs}
                                 << QStringList{u"Vérification de l´identifiant"_qs, u"Saisie numéro destinataire 1"_qs,
                                                u"Saisie message entrée 1"_qs, u"Show SMTP Parameter"_qs}
                                 << QStringList{u"Pas de port RS232 détecté, Communication impossible!"_qs,
-                                               u"Voulez vous vraiment supprimer?"_qs, u"Saisir numéro destinataire"_qs};
+                                               u"Voulez vous vraiment supprimer?"_qs, u"Saisir numéro destinataire"_qs}
+                                << QStringList{u"&Oui"_qs, u"&Non"_qs};
         QTest::newRow("Spanish") << u"Image5"_qs << u"español"_qs << Language::Spanish
                                  << QStringList{u"Entrada de la clave de idendificación"_qs, u"Apendice"_qs,
                                                 u"Fichero"_qs}
@@ -71,7 +77,8 @@ private slots:
                                                 u"Configurar número del 1. destinatario"_qs,
                                                 u"Configurar mansaje SMS entrada 1"_qs, u"Show SMTP Parameter"_qs}
                                  << QStringList{u"Puerto RS232 no se encuendra, comunicación imposible!"_qs,
-                                                u"¿Desea borrar?"_qs, u"memoria de números de llamadas"_qs};
+                                                u"¿Desea borrar?"_qs, u"memoria de números de llamadas"_qs}
+                                 << QStringList{u"&Sí"_qs, u"&No"_qs};
     }
 
     void flagApplies()
@@ -82,6 +89,7 @@ private slots:
         QFETCH(QStringList, someCaptions);
         QFETCH(QStringList, someEntries);
         QFETCH(QStringList, someMessages);
+        QFETCH(QStringList, yesNo);
 
         // Start from another language so that every text really changes.
         QTest::mouseClick(child(language == Language::German ? u"Image5"_qs : u"Image2"_qs), Qt::LeftButton);
@@ -110,6 +118,10 @@ private slots:
         QCOMPARE(caption(u"GroupBox2"_qs), caption(u"GroupBox5"_qs));
         QCOMPARE(window->windowTitle(), u"ZADEze"_qs); // the caption does not follow the language
         QCOMPARE(child<QLabel>(u"Label2"_qs)->text(), u"Pendrak V1.2"_qs);
+
+        // The boxes' standard buttons speak the same language as the tool's own texts.
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE((QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text()}), yesNo);
     }
 
     void everyCaptionFits_data()

@@ -1,0 +1,20 @@
+#include "qttranslations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+
+QtTranslations::~QtTranslations()
+{
+    if (m_installed)
+        QCoreApplication::removeTranslator(&m_translator);
+}
+
+bool QtTranslations::use(I18n::Language language)
+{
+    if (m_installed)
+        QCoreApplication::removeTranslator(&m_translator);
+    const QString name = QStringLiteral("qtbase_") + I18n::text(I18n::languageTable(language).isoName);
+    m_installed = m_translator.load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                  && QCoreApplication::installTranslator(&m_translator);
+    return m_installed;
+}
