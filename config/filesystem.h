@@ -15,9 +15,6 @@ namespace FileSystem {
 // a named pipe or a device is refused without waiting for a writer. On failure `error` says why.
 bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *error);
 
-// Puts what was written to `file` on the storage device. False with errno set on failure.
-bool syncToDisk(QFile &file);
-
 // A write past the process's file-size limit fails with an error instead of ending the process, so
 // that a save reports it and the old file stays. Called once at start.
 void reportFileSizeLimitAsError();

@@ -84,21 +84,22 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+// Puts what was written to a file, or a folder's entries (a rename, a new file), on the disk. A
+// file system that cannot sync says so with EINVAL or ENOTSUP; what it holds is as durable as it
+// gets there.
 bool sync(int fd)
 {
     int result;
     do {
         result = ::fsync(fd);
     } while (result != 0 && errno == EINTR);
-    return result == 0;
+    return result == 0 || errno == EINVAL || errno == ENOTSUP;
 }
 
-// Puts a folder's entries (a rename, a new file) on the disk. File systems that cannot sync a
-// folder say so with EINVAL; their entries are as durable as they get.
 bool syncFolder(const QByteArray &folder)
 {
     const Descriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.valid() && (sync(fd.get()) || errno == EINVAL);
+    return fd.valid() && sync(fd.get());
 }
 
 // Reads at most `limit` bytes; more than that in the file is reported by a result longer than
@@ -245,8 +246,6 @@ bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *
     return true;
 }
 
-bool syncToDisk(QFile &file) { return sync(file.handle()); }
-
 void reportFileSizeLimitAsError() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
@@ -293,11 +292,11 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
     };
     if (existing.valid()) {
         // Owner and group as before where this process may set them (as root, or a group of its
-        // own); then the mode exactly, whatever the umask.
+        // own); then the mode exactly, whatever the umask. A file system without owners or modes
+        // (a FAT stick) refuses some of these; the content still goes in.
         if (::fchown(file.get(), old.st_uid, old.st_gid) != 0)
             (void)::fchown(file.get(), uid_t(-1), old.st_gid);
-        if (::fchmod(file.get(), old.st_mode & 07777) != 0)
-            return discard(errno);
+        (void)::fchmod(file.get(), old.st_mode & 07777);
     }
     if (!writeAll(file.get(), bytes) || !sync(file.get()) || !file.close())
         return discard(errno);
@@ -356,7 +355,7 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
     if (!fd.valid() && errno == ENOENT) {
         fd = ::openat(dir.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd.valid() && ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), initialContent) && sync(fd.get())
-            && fd.close() && (sync(dir.get()) || errno == EINVAL)) {
+            && fd.close() && sync(dir.get())) {
             result.content = initialContent;
             result.created = true;
             return result;
