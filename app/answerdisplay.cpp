@@ -32,44 +32,36 @@ AnswerDisplay::AnswerDisplay(QPlainTextEdit *view, int maxLines)
     // Opaque, so that the scroll bar's repaint on every batch stops here instead of repainting
     // the group box and the window behind it.
     m_view->setAutoFillBackground(true);
-    m_line = m_view->document()->lastBlock().text();
-    m_column = int(m_line.size());
+    m_column = int(m_view->document()->lastBlock().text().size());
 }
 
 void AnswerDisplay::append(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return;
-    // Only the changed tail of the shown last line is replaced, so that a modem talking without a
-    // line end costs an append per batch, not a rewrite of the whole line.
-    const int shownLength = int(m_line.size());
-    int replaceFrom = shownLength;
-    bool lineEnded = false;
+    // Nothing shown is ever changed: a batch only adds at the end.
     QString insert;
-    auto newLine = [&] {
-        insert += (lineEnded ? m_line : m_line.mid(replaceFrom)) + u'\n';
-        lineEnded = true;
-        m_line.clear();
-        m_column = 0;
-    };
+    insert.reserve(bytes.size() + bytes.size() / kColumns + 1);
     for (const QChar c : Cp1252::decode(bytes)) {
-        if (c == u'\n') {
-            newLine();
-        } else if (c == u'\r') {
-            m_column = 0;
-        } else {
-            if (m_column >= kColumns)
-                newLine(); // a terminal wraps here; very long blocks would make every edit slow
-            if (m_column < m_line.size())
-                m_line[m_column] = visible(c);
-            else
-                m_line.append(visible(c));
-            if (!lineEnded)
-                replaceFrom = qMin(replaceFrom, m_column);
-            ++m_column;
+        if (c == u'\r' || c == u'\n') {
+            // The first CR of a run ends the line; the rest of the run and one LF after it
+            // belong to that line end. A LF not after a CR ends a line of its own.
+            const bool ends = !m_afterCr;
+            m_afterCr = c == u'\r';
+            if (ends) {
+                insert += u'\n';
+                m_column = 0;
+            }
+            continue;
         }
+        m_afterCr = false;
+        if (m_column >= kColumns) {
+            insert += u'\n'; // a terminal wraps here; very long blocks would make every edit slow
+            m_column = 0;
+        }
+        insert += visible(c);
+        ++m_column;
     }
-    insert += lineEnded ? m_line : m_line.mid(replaceFrom);
+    if (insert.isEmpty())
+        return; // only the rest of a line end that an earlier batch showed
 
     QScrollBar *bar = m_view->verticalScrollBar();
     const int shownFrom = bar->value();
@@ -83,11 +75,9 @@ void AnswerDisplay::append(const QByteArray &bytes)
         for (int i = 0; i < dropped && block.isValid(); ++i, block = block.next())
             droppedLines += qMax(1, block.lineCount());
     }
-    // Positions set directly: moving the cursor would lay out the last line first.
-    const int end = document->characterCount() - 1;
+    // Position set directly: moving the cursor would lay out the last line first.
     QTextCursor cursor(document);
-    cursor.setPosition(end - (shownLength - replaceFrom));
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.setPosition(document->characterCount() - 1);
     cursor.insertText(insert);
     dropOldest();
     if (followEnd)

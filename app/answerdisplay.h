@@ -5,11 +5,13 @@
 
 class QPlainTextEdit;
 
-// Shows what the modem sends the way a terminal shows it: LF starts a new line, CR returns to the
-// start of the current line (text after it overwrites), a line wraps after 132 columns, other
-// control characters are shown as their visible symbols. Each batch of bytes is one edit of the
-// display. It keeps the last MaxLines lines, so that a session of days costs what its first hour
-// does; while the user reads older lines, dropping the oldest does not move what is shown.
+// Shows what the modem sends as lines, never overwriting what it showed: a run of CRs, with or
+// without one LF after it, ends a line, and so does a lone LF (so CR LF, CR CR LF and a CR alone,
+// as a modem answering with numbers ends its lines, all end one line). A line wraps after 132
+// columns, other control characters are shown as their visible symbols. Each batch of bytes is
+// one edit of the display, and a line end may be split across batches. It keeps the last MaxLines
+// lines, so that a session of days costs what its first hour does; while the user reads older
+// lines, dropping the oldest does not move what is shown.
 class AnswerDisplay
 {
 public:
@@ -24,6 +26,6 @@ private:
 
     QPlainTextEdit *m_view;
     int m_maxLines;
-    QString m_line;   // the last line as shown
-    int m_column = 0; // where the next character goes in m_line
+    int m_column = 0;       // the length of the last line as shown
+    bool m_afterCr = false; // the last byte was a CR: more CRs and one LF next belong to its line end
 };

@@ -373,32 +373,53 @@ private slots:
         QVERIFY(window->dataLoaded());
     }
 
-    void answerDisplayActsLikeATerminal_data()
+    // A run of CRs with at most one LF after it ends one line, as does a lone LF, wherever the
+    // polls split the bytes; nothing shown is ever overwritten.
+    void answerDisplayShowsEveryLine_data()
     {
         QTest::addColumn<QByteArrayList>("batches");
         QTest::addColumn<QString>("shown");
         QTest::newRow("echo then answer") << QByteArrayList{"AT\r\r\nOK\r\n"} << u"AT\nOK\n"_qs;
-        QTest::newRow("split across polls") << QByteArrayList{"A", "T\r", "\r\nO", "K\r\n"} << u"AT\nOK\n"_qs;
-        QTest::newRow("CR returns, text overwrites") << QByteArrayList{"abcdef\r", "XY"} << u"XYcdef"_qs;
-        QTest::newRow("overwrite then new line") << QByteArrayList{"12345\rab\nz"} << u"ab345\nz"_qs;
+        QTest::newRow("numeric answers end lines with CR alone")
+            << QByteArrayList{"AT+CFUN=1\r0\rAT+EGPHN?\r4\r"} << u"AT+CFUN=1\n0\nAT+EGPHN?\n4\n"_qs;
+        QTest::newRow("numeric answers, one byte a poll")
+            << QByteArrayList{"A", "T", "\r", "0", "\r", "A", "T", "I", "\r", "4", "\r"} << u"AT\n0\nATI\n4\n"_qs;
+        QTest::newRow("echo split across polls") << QByteArrayList{"A", "T\r", "\r\nO", "K\r\n"} << u"AT\nOK\n"_qs;
+        QTest::newRow("CR LF split across polls") << QByteArrayList{"OK\r", "\nAT"} << u"OK\nAT"_qs;
+        QTest::newRow("LF alone in the poll after its CR") << QByteArrayList{"OK\r", "\n", "AT"} << u"OK\nAT"_qs;
+        QTest::newRow("CR CR LF") << QByteArrayList{"a\r\r\nb"} << u"a\nb"_qs;
+        QTest::newRow("CR CR, LF in the next poll") << QByteArrayList{"a\r\r", "\nb"} << u"a\nb"_qs;
+        QTest::newRow("CR LF LF leaves an empty line") << QByteArrayList{"a\r\n\nb"} << u"a\n\nb"_qs;
+        QTest::newRow("LF CR is two line ends") << QByteArrayList{"a\n\rb"} << u"a\n\nb"_qs;
+        QTest::newRow("LF CR LF is two line ends") << QByteArrayList{"a\n", "\r", "\nb"} << u"a\n\nb"_qs;
+        QTest::newRow("CRs end a poll, text follows") << QByteArrayList{"AT\r\r\r", "OK"} << u"AT\nOK"_qs;
+        QTest::newRow("text after a CR is a new line") << QByteArrayList{"abcdef\r", "XY"} << u"abcdef\nXY"_qs;
+        QTest::newRow("lone LF") << QByteArrayList{"12345\nab"} << u"12345\nab"_qs;
         QTest::newRow("controls are visible")
             << QByteArrayList{QByteArray("a\x00\x07\tb\x7F", 6)} << QString::fromUtf16(u"a\u2400\u2407\u2409b\u2421");
         QTest::newRow("wraps after 132 columns")
             << QByteArrayList{QByteArray(140, 'x')} << QString(132, u'x') + u'\n' + QString(8, u'x');
+        QTest::newRow("a line end at 132 columns is one line end")
+            << QByteArrayList{QByteArray(132, 'x') + "\r", "\nz"} << QString(132, u'x') + u"\nz"_qs;
         QTest::newRow("Windows-1252") << QByteArrayList{"\x80\xE9"} << QString::fromUtf16(u"€é");
     }
 
-    void answerDisplayActsLikeATerminal()
+    void answerDisplayShowsEveryLine()
     {
         QFETCH(QByteArrayList, batches);
         QFETCH(QString, shown);
         QPlainTextEdit view;
         AnswerDisplay display(&view);
         QSignalSpy edits(view.document(), &QTextDocument::contentsChange);
-        for (const QByteArray &batch : batches)
+        for (const QByteArray &batch : batches) {
+            const QString before = view.toPlainText();
+            const qsizetype editsBefore = edits.size();
             display.append(batch);
+            const QString after = view.toPlainText();
+            QVERIFY2(after.startsWith(before), qPrintable(after)); // only added to, never overwritten
+            QCOMPARE(edits.size() - editsBefore, qsizetype(after == before ? 0 : 1)); // one edit per poll
+        }
         QCOMPARE(view.toPlainText(), shown);
-        QCOMPARE(edits.size(), batches.size()); // one edit per poll
     }
 
     // A modem talking without pause at 115200 bit/s hands over about 1152 bytes per 100 ms poll.
