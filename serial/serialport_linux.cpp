@@ -4,7 +4,6 @@
 #include "serialport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,11 +12,14 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <fstream>
+#include <linux/magic.h>
+#include <optional>
 #include <poll.h>
-#include <string_view>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -161,7 +163,7 @@ bool pathExists(const std::string &path)
 }
 
 // The index of the pseudo-terminal whose master the descriptor is, or -1.
-int ptyIndexOfMaster(const std::string &pidDir, const char *fd)
+int ptyIndexOfMaster(const std::string &pidDir, const std::string &fd)
 {
     std::ifstream in(pidDir + "/fdinfo/" + fd);
     std::string line;
@@ -172,17 +174,143 @@ int ptyIndexOfMaster(const std::string &pidDir, const char *fd)
     return -1;
 }
 
-// The pseudo-terminal index of a /dev/pts/N path, or -1.
-int ptsIndex(const std::string &path)
+// What a file is, the way the kernel tells files apart, whatever path it was opened by.
+struct FileId {
+    dev_t dev = 0; // the filesystem holding the node
+    ino_t ino = 0;
+    dev_t rdev = 0; // a character device's own number
+    bool character = false;
+};
+
+FileId fileIdOf(const struct stat &st)
 {
-    static const std::string prefix = "/dev/pts/";
-    if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size())
-        return -1;
-    for (std::size_t i = prefix.size(); i < path.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(path[i])))
-            return -1;
+    return {st.st_dev, st.st_ino, st.st_rdev, S_ISCHR(st.st_mode)};
+}
+
+// The file behind another process's descriptor `name` in its fd folder. Only the type and numbers
+// are asked for, from what the kernel has at hand: a descriptor on a network or FUSE mount whose
+// server hangs must not hang the scan.
+bool descriptorId(int fdFolder, const char *name, FileId &id)
+{
+    struct statx sx {
+    };
+    if (::statx(fdFolder, name, AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &sx) != 0)
+        return false;
+    id = {makedev(sx.stx_dev_major, sx.stx_dev_minor), ino_t(sx.stx_ino),
+          makedev(sx.stx_rdev_major, sx.stx_rdev_minor), S_ISCHR(sx.stx_mode)};
+    return true;
+}
+
+// The multiplexer every pseudo-terminal master is opened through, /dev/ptmx or a devpts mount's ptmx.
+bool isPtyMultiplexer(const FileId &id) { return id.character && id.rdev == makedev(5, 2); }
+
+// A port to look for among other processes' descriptors.
+struct ScannedPort {
+    bool known = false; // it exists
+    FileId id;
+    // A pseudo-terminal's slave: each devpts mount numbers its terminals from 0, so the number
+    // alone does not tell two apart; its node in the mount does.
+    bool pseudoTerminal = false;
+    int ptyIndex = -1;
+};
+
+ScannedPort scannedPort(const std::string &path)
+{
+    ScannedPort port;
+    struct stat st {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return port;
+    port.known = true;
+    port.id = fileIdOf(st);
+    struct statfs fs {
+    };
+    port.pseudoTerminal = port.id.character && ::statfs(path.c_str(), &fs) == 0 && fs.f_type == DEVPTS_SUPER_MAGIC;
+    if (port.pseudoTerminal)
+        port.ptyIndex = int(minor(st.st_rdev));
+    return port;
+}
+
+// True if the descriptor is the port: the same node of a pseudo-terminal; for another character
+// device any node of it, the one in a chroot's /dev as well as the host's.
+bool isPort(const ScannedPort &port, const FileId &id)
+{
+    if (!port.known)
+        return false;
+    if (port.id.character && !port.pseudoTerminal)
+        return id.character && id.rdev == port.id.rdev;
+    return id.dev == port.id.dev && id.ino == port.id.ino;
+}
+
+// The pseudo-terminal masters one process holds. What each drives is looked up only when the
+// process holds a port they may drive.
+class HeldMasters
+{
+public:
+    explicit HeldMasters(std::string pidDir)
+        : m_pidDir(std::move(pidDir))
+    {
     }
-    return std::atoi(path.c_str() + prefix.size());
+    void add(const char *fd, dev_t nodeDev) { m_masters.push_back({fd, nodeDev}); }
+
+    // True if one of them drives the port: the same number in the same devpts mount. A master
+    // opened through a mount's own ptmx shows that mount; one opened through /dev/ptmx belongs
+    // to the mount the process has at /dev/pts.
+    bool drive(const ScannedPort &port)
+    {
+        for (Master &master : m_masters) {
+            if (master.index == kUnread)
+                master.index = ptyIndexOfMaster(m_pidDir, master.fd);
+            if (master.index != port.ptyIndex)
+                continue;
+            if (master.nodeDev == port.id.dev || (!onDevpts(master) && ptsMount() == port.id.dev))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kUnread = -2;
+    struct Master {
+        std::string fd;
+        dev_t nodeDev = 0; // where the multiplexer it was opened through lives
+        int index = kUnread; // its terminal's number (-1: unknown)
+        int devpts = -1;     // whether that multiplexer is a devpts mount's own ptmx (-1: not looked up)
+    };
+
+    bool onDevpts(Master &master)
+    {
+        if (master.devpts < 0) {
+            struct statfs fs {
+            };
+            const bool known = ::statfs((m_pidDir + "/fd/" + master.fd).c_str(), &fs) == 0;
+            master.devpts = !known || fs.f_type == DEVPTS_SUPER_MAGIC; // unknown: not the port's
+        }
+        return master.devpts == 1;
+    }
+
+    dev_t ptsMount()
+    {
+        if (!m_pts) {
+            struct stat st {
+            };
+            m_pts = ::stat((m_pidDir + "/root/dev/pts").c_str(), &st) == 0 ? st.st_dev : dev_t(-1);
+        }
+        return *m_pts;
+    }
+
+    std::string m_pidDir;
+    std::vector<Master> m_masters;
+    std::optional<dev_t> m_pts; // the process's /dev/pts mount, once looked up
+};
+
+// A process that ends without ClosePort (exit() from a library, as Qt's X11 plugin does when the
+// display goes away) must not leave the device in exclusive mode: on a pseudo-terminal whose other
+// side stays open, nobody but root could open it again. One system call, nothing that allocates.
+void releaseAtExit()
+{
+    if (g_fd >= 0)
+        ::ioctl(g_fd, TIOCNXCL);
 }
 
 } // namespace
@@ -216,18 +344,22 @@ std::vector<std::string> systemDevices(const std::string &systemRoot)
     return found;
 }
 
-// Looks through every process's open descriptors, as fuser does. Processes of other users stay
-// hidden to an ordinary user; for those the device's lock and exclusive mode remain the guard.
+// Looks through every process's open descriptors, as fuser does, telling devices apart by what
+// they are rather than by path: in a chroot that shares the host's /proc, the host's /dev/pts/3 is
+// another terminal than the chroot's. Processes of other users stay hidden to an ordinary user;
+// for those the device's lock and exclusive mode remain the guard.
 std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths)
 {
     std::vector<std::optional<Holder>> result(paths.size());
-    if (paths.empty())
-        return result;
-    std::vector<std::string> devices(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        char resolved[PATH_MAX];
-        devices[i] = ::realpath(paths[i].c_str(), resolved) ? std::string(resolved) : paths[i];
+    std::vector<ScannedPort> ports;
+    ports.reserve(paths.size());
+    bool onlyCharacterDevices = true; // then no other kind of descriptor needs comparing
+    for (const std::string &path : paths) {
+        ports.push_back(scannedPort(path));
+        onlyCharacterDevices = onlyCharacterDevices && (!ports.back().known || ports.back().id.character);
     }
+    if (std::none_of(ports.begin(), ports.end(), [](const ScannedPort &port) { return port.known; }))
+        return result;
 
     DIR *proc = ::opendir("/proc");
     if (!proc)
@@ -249,36 +381,29 @@ std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths
             ::close(fdFolder);
             continue;
         }
-        std::vector<std::size_t> opened;      // indexes of the devices this process has open
-        std::vector<std::string> masterFds;   // its descriptors of pseudo-terminal masters
+        std::vector<std::size_t> opened; // indexes of the ports this process has open
+        HeldMasters masters(std::string("/proc/") + entry->d_name);
         while (const dirent *fd = ::readdir(fds)) {
             if (fd->d_name[0] == '.')
                 continue;
-            char buffer[PATH_MAX];
-            const ssize_t n = ::readlinkat(fdFolder, fd->d_name, buffer, sizeof buffer);
-            if (n < 5 || std::memcmp(buffer, "/dev/", 5) != 0)
+            FileId id;
+            if (!descriptorId(fdFolder, fd->d_name, id) || (onlyCharacterDevices && !id.character))
                 continue;
-            const std::string_view target(buffer, std::size_t(n));
-            if (target == "/dev/ptmx" || target == "/dev/pts/ptmx") {
-                masterFds.emplace_back(fd->d_name);
+            if (isPtyMultiplexer(id)) {
+                masters.add(fd->d_name, id.dev);
                 continue;
             }
-            for (std::size_t i = 0; i < devices.size(); ++i) {
-                if (devices[i] == target)
+            for (std::size_t i = 0; i < ports.size(); ++i) {
+                if (isPort(ports[i], id))
                     opened.push_back(i);
             }
         }
         ::closedir(fds);
         if (opened.empty())
             continue;
-        const std::string pidDir = std::string("/proc/") + entry->d_name;
-        std::vector<int> masters; // pseudo-terminals whose master it holds
-        for (const std::string &fd : masterFds)
-            masters.push_back(ptyIndexOfMaster(pidDir, fd.c_str()));
         for (const std::size_t i : opened) {
-            const bool deviceSide = std::find(masters.begin(), masters.end(), ptsIndex(devices[i])) != masters.end();
-            if (!deviceSide && !result[i])
-                result[i] = Holder{pid, readFirstLine(pidDir + "/comm")};
+            if (!result[i] && !(ports[i].pseudoTerminal && masters.drive(ports[i])))
+                result[i] = Holder{pid, readFirstLine(std::string("/proc/") + entry->d_name + "/comm")};
         }
     }
     ::closedir(proc);
@@ -387,6 +512,7 @@ std::string OpenPort(const std::string &name)
         ::close(fd);
         return {};
     }
+    [[maybe_unused]] static const bool releasedAtExit = std::atexit(releaseAtExit) == 0;
     ::ioctl(fd, TIOCEXCL);
     g_savedSettings = tio;
     ::cfmakeraw(&tio);

@@ -7,11 +7,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/wait.h>
 
 namespace {
@@ -27,20 +31,38 @@ SerialPort::PollResult pollUntil(int count)
     return result;
 }
 
+// In a forked child that stands for another program: drops every descriptor inherited from the
+// test (its pseudo-terminal masters above all) but standard input, output and error and `keep`.
+void keepOnly(std::vector<int> keep)
+{
+    keep.insert(keep.end(), {0, 1, 2});
+    std::sort(keep.begin(), keep.end());
+    unsigned next = 0;
+    for (const int fd : keep) {
+        if (fd < 0 || unsigned(fd) < next)
+            continue;
+        if (unsigned(fd) > next)
+            ::close_range(next, unsigned(fd) - 1, 0);
+        next = unsigned(fd) + 1;
+    }
+    ::close_range(next, ~0U, 0);
+}
+
 // Another process that opens `path` and holds it the way a serial program does, as long as this
-// object lives.
+// object lives. It holds nothing else of the test's but `alsoHolds`, if given.
 class OtherProgram
 {
 public:
-    explicit OtherProgram(const std::string &path);
+    explicit OtherProgram(const std::string &path, int alsoHolds = -1);
     ~OtherProgram();
     bool holds() const { return m_pid > 0; }
+    long pid() const { return long(m_pid); }
 
 private:
     pid_t m_pid;
 };
 
-OtherProgram::OtherProgram(const std::string &path)
+OtherProgram::OtherProgram(const std::string &path, int alsoHolds)
 {
     m_pid = 0;
     int ready[2];
@@ -48,6 +70,7 @@ OtherProgram::OtherProgram(const std::string &path)
         return;
     const pid_t child = ::fork();
     if (child == 0) {
+        keepOnly({ready[1], alsoHolds});
         const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         const char ok = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? '1' : '0';
         (void)::write(ready[1], &ok, 1);
@@ -111,6 +134,146 @@ private:
     pid_t m_pid = -1;
     std::string m_path;
 };
+
+// A devpts mount of its own, as a build chroot has while it shares the host's /proc: a process in
+// a mount namespace of its own mounts it over /dev/pts and opens terminals in it up to `index`, so
+// that /dev/pts/<index> there is another terminal than the one of that name here. Asked to, it
+// starts a process on its terminal of that number, then looks for the holders of that terminal
+// from inside.
+class OtherPtsMount
+{
+public:
+    enum Status { Ready, NotPermitted, Failed };
+    enum Tenant { Nobody, Program, Modem }; // a modem holds the terminal's master as well
+    struct Scan {
+        long tenantPid = 0;
+        long holderPid = 0; // 0: none
+        char program[32] = {};
+    };
+
+    explicit OtherPtsMount(int index);
+    ~OtherPtsMount();
+    Status status() const { return m_status; }
+    // The terminal as named from outside the mount namespace.
+    std::string pathFromOutside() const
+    {
+        return "/proc/" + std::to_string(m_pid) + "/root/dev/pts/" + std::to_string(m_index);
+    }
+    Scan scan(Tenant tenant);
+
+private:
+    [[noreturn]] void serve(int commands, int answers);
+
+    int m_index;
+    pid_t m_pid = -1;
+    int m_commands = -1, m_answers = -1;
+    Status m_status = Failed;
+};
+
+OtherPtsMount::OtherPtsMount(int index)
+    : m_index(index)
+{
+    int commands[2], answers[2];
+    if (::pipe2(commands, O_CLOEXEC) != 0)
+        return;
+    if (::pipe2(answers, O_CLOEXEC) != 0) {
+        ::close(commands[0]);
+        ::close(commands[1]);
+        return;
+    }
+    m_pid = ::fork();
+    if (m_pid == 0)
+        serve(commands[0], answers[1]);
+    ::close(commands[0]);
+    ::close(answers[1]);
+    m_commands = commands[1];
+    m_answers = answers[0];
+    char status = char(Failed);
+    if (m_pid > 0 && ::read(m_answers, &status, 1) == 1)
+        m_status = Status(status);
+}
+
+OtherPtsMount::~OtherPtsMount()
+{
+    ::close(m_commands); // it ends its tenant and itself
+    ::close(m_answers);
+    if (m_pid > 0)
+        ::waitpid(m_pid, nullptr, 0);
+}
+
+OtherPtsMount::Scan OtherPtsMount::scan(Tenant tenant)
+{
+    Scan result;
+    const char command = char(tenant);
+    if (::write(m_commands, &command, 1) != 1 || ::read(m_answers, &result, sizeof result) != ssize_t(sizeof result))
+        result.holderPid = -1;
+    return result;
+}
+
+void OtherPtsMount::serve(int commands, int answers)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    keepOnly({commands, answers});
+    const auto answer = [&](Status status) {
+        const char c = char(status);
+        (void)::write(answers, &c, 1);
+    };
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount("devpts", "/dev/pts", "devpts", 0, "newinstance,ptmxmode=0666") != 0) {
+        answer(NotPermitted);
+        ::_exit(0);
+    }
+    // Terminals are numbered from the lowest free number: open them until the one wanted.
+    int master = -1;
+    for (int number = -1; number < m_index;) {
+        master = ::open("/dev/pts/ptmx", O_RDWR | O_NOCTTY);
+        if (master < 0 || ::ioctl(master, TIOCGPTN, &number) != 0) {
+            answer(Failed);
+            ::_exit(0);
+        }
+    }
+    int unlock = 0;
+    if (::ioctl(master, TIOCSPTLCK, &unlock) != 0) {
+        answer(Failed);
+        ::_exit(0);
+    }
+    answer(Ready);
+    const std::string path = "/dev/pts/" + std::to_string(m_index);
+
+    char command = 0;
+    if (::read(commands, &command, 1) != 1)
+        ::_exit(0);
+    Scan scan;
+    if (command != Nobody) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            ::_exit(1);
+        scan.tenantPid = ::fork();
+        if (scan.tenantPid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            keepOnly({ready[1], command == Modem ? master : -1});
+            const char ok = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK) >= 0 ? '1' : '0';
+            (void)::write(ready[1], &ok, 1);
+            for (;;)
+                ::pause();
+        }
+        char ok = '0';
+        if (::read(ready[0], &ok, 1) != 1 || ok != '1')
+            scan.tenantPid = -1;
+    }
+    if (const std::optional<SerialPort::Backend::Holder> holder = SerialPort::Backend::holders({path}).front()) {
+        scan.holderPid = holder->pid;
+        holder->program.copy(scan.program, sizeof scan.program - 1);
+    }
+    (void)::write(answers, &scan, sizeof scan);
+    while (::read(commands, &command, 1) > 0) {
+    }
+    if (scan.tenantPid > 0) {
+        ::kill(pid_t(scan.tenantPid), SIGKILL);
+        ::waitpid(pid_t(scan.tenantPid), nullptr, 0);
+    }
+    ::_exit(0);
+}
 
 } // namespace
 
@@ -331,6 +494,56 @@ private slots:
         QCOMPARE(SerialPort::ListPorts(), free);
         QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
         qunsetenv("PENDRAK_EXTRA_PORTS");
+    }
+
+    // Each devpts mount numbers its terminals from 0. A build chroot has a /dev/pts of its own but
+    // sees the host's processes: a host program on the host's /dev/pts/N does not hold the
+    // chroot's /dev/pts/N, a program on the chroot's terminal does, wherever it runs, and the
+    // modem driving that terminal does not, whatever the numbers of other masters it holds.
+    void onlyHoldersOfThatVeryTerminalCount_data()
+    {
+        QTest::addColumn<int>("tenant");
+        QTest::addColumn<bool>("fromOutside");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("nobody on it") << int(OtherPtsMount::Nobody) << false << false;
+        QTest::newRow("a program on it") << int(OtherPtsMount::Program) << false << true;
+        QTest::newRow("the modem driving it") << int(OtherPtsMount::Modem) << false << false;
+        QTest::newRow("a host program on it that drives the host's terminal of that number")
+            << int(OtherPtsMount::Nobody) << true << true;
+    }
+
+    void onlyHoldersOfThatVeryTerminalCount()
+    {
+        QFETCH(int, tenant);
+        QFETCH(bool, fromOutside);
+        QFETCH(bool, held);
+        if (::geteuid() != 0)
+            QSKIP("needs root, to mount a devpts of its own");
+        const PtyPair host;
+        int index = -1;
+        QCOMPARE(::ioctl(host.master(), TIOCGPTN, &index), 0);
+        const OtherProgram hostProgram(host.path()); // holds the host's terminal, not its master
+        QVERIFY(hostProgram.holds());
+
+        OtherPtsMount other(index);
+        if (other.status() == OtherPtsMount::NotPermitted)
+            QSKIP("no mount namespace and devpts mount of its own here");
+        QCOMPARE(other.status(), OtherPtsMount::Ready);
+        std::optional<OtherProgram> outsider;
+        if (fromOutside) {
+            outsider.emplace(other.pathFromOutside(), host.master());
+            QVERIFY(outsider->holds());
+        }
+
+        const OtherPtsMount::Scan scan = other.scan(OtherPtsMount::Tenant(tenant));
+        QVERIFY(scan.tenantPid >= 0);
+        const long expected = !held ? 0 : fromOutside ? outsider->pid() : scan.tenantPid;
+        QCOMPARE(scan.holderPid, expected);
+        if (held) { // a forked process goes by the test's name
+            QFile comm(u"/proc/self/comm"_qs);
+            QVERIFY(comm.open(QIODevice::ReadOnly));
+            QCOMPARE(QByteArray(scan.program), comm.readAll().trimmed());
+        }
     }
 
     void listing()
