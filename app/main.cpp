@@ -2,6 +2,7 @@
 #include "demomodem.h"
 #include "filesystem.h"
 #include "messagebox.h"
+#include "terminationsignals.h"
 #include "toolsettings.h"
 #include "zadeze.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
 
     FileSystem::reportFileSizeLimitAsError();
     QApplication app(argc, argv);
+    // SIGTERM, SIGHUP and SIGINT end the program as closing its window does, which releases the port.
+    TerminationSignals terminationSignals;
     const bool demo = QCoreApplication::arguments().contains(QStringLiteral("--demo"));
     // No display name: the window system would append it to every window caption.
     QApplication::setApplicationName(QString::fromLatin1(AppInfo::ExecutableName));

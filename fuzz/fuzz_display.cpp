@@ -1,13 +1,14 @@
-// The answer display's byte handling against a small model of its rules: LF starts a line, CR
-// goes back to the line's start and what follows overwrites, a line wraps after 132 columns,
-// control characters show as their pictures, and only the last lines are kept. The bytes arrive
-// in batches of any size.
+// The answer display's byte handling against a small model of its rules: a run of CRs with at most
+// one LF after it ends a line, so does a lone LF, nothing shown is overwritten, a line wraps after
+// 132 columns, control characters show as their pictures, and only the last lines are kept. The
+// bytes arrive in batches of any size.
 #include "answerdisplay.h"
 #include "cp1252.h"
 #include "fuzzcheck.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextBlock>
 
 #include <cstddef>
@@ -33,33 +34,22 @@ QPlainTextEdit &view()
 
 QStringList model(const QByteArray &bytes)
 {
+    static const QRegularExpression lineEnd(u"\r+\n?"_qs);
+    const QString text = Cp1252::decode(bytes).replace(lineEnd, u"\n"_qs);
     QStringList lines{QString()};
-    qsizetype column = 0;
-    for (const QChar c : Cp1252::decode(bytes)) {
+    for (const QChar c : text) {
         if (c == u'\n') {
             lines.append(QString());
-            column = 0;
             continue;
         }
-        if (c == u'\r') {
-            column = 0;
-            continue;
-        }
-        if (column >= kColumns) {
+        if (lines.last().size() == kColumns)
             lines.append(QString());
-            column = 0;
-        }
         QChar shown = c;
         if (c.unicode() < 0x20)
             shown = QChar(char16_t(0x2400 + c.unicode()));
         else if (c.unicode() == 0x7F)
             shown = QChar(char16_t(0x2421));
-        QString &line = lines.last();
-        if (column < line.size())
-            line[column] = shown;
-        else
-            line.append(shown);
-        ++column;
+        lines.last().append(shown);
     }
     return lines.mid(std::max<qsizetype>(0, lines.size() - kKeptLines));
 }
@@ -86,5 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (qsizetype at = 0; at < bytes.size(); at += batch)
         display.append(bytes.mid(at, batch));
     FUZZ_CHECK(shown(edit) == model(bytes));
+    // No event loop runs here: what the edits posted (layout and repaint requests, objects to
+    // delete later) is delivered now, or it piles up from one input to the next.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
