@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -631,9 +632,17 @@ bool WriteByte(std::uint8_t byte)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // The driver's buffer is full: wait until it takes more, but not forever.
+            // The driver's buffer is full: wait until it takes more, but not forever. A signal
+            // caught meanwhile (a child process ending) only shortens the wait.
             pollfd pfd{g_fd, POLLOUT, 0};
-            if (::poll(&pfd, 1, kWriteTimeoutMs) > 0 && !(pfd.revents & (POLLERR | POLLHUP | POLLNVAL)))
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+            int ready;
+            do {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                ready = ::poll(&pfd, 1, int(std::max<std::chrono::milliseconds::rep>(0, left.count())));
+            } while (ready < 0 && errno == EINTR);
+            if (ready > 0 && !(pfd.revents & (POLLERR | POLLHUP | POLLNVAL)))
                 continue;
         }
         g_failed = true;

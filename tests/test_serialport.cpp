@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <thread>
+#include <sys/syscall.h>
 #include <csignal>
 #include <pty.h>
 #include <sys/file.h>
@@ -458,6 +460,44 @@ private slots:
         SerialPort::ClearRts();
         QVERIFY(SerialPort::WriteByte('A'));
         QCOMPARE(modem.read(1), QByteArray("A"));
+    }
+
+    // A signal that arrives while a write waits for the driver (a child process ending) is no lost
+    // line: the write goes on once the modem takes bytes again.
+    void aSignalDuringAFullWriteIsNoLostLine()
+    {
+        PtyPair modem;
+        QCOMPARE(SerialPort::OpenPort(modem.path()), modem.path());
+        struct sigaction caught {}, before {};
+        caught.sa_handler = [](int) {};
+        ::sigaction(SIGUSR1, &caught, &before); // no SA_RESTART: an interrupted poll() returns EINTR
+        // Fill the driver's buffer: the slave side takes no more until the modem reads.
+        const int slave = ::open(modem.path().c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+        QVERIFY(slave >= 0);
+        const char block[256] = {};
+        while (::write(slave, block, sizeof block) > 0) {
+        }
+        ::close(slave);
+
+        const pthread_t writer = ::pthread_self();
+        const pid_t writerTask = pid_t(::syscall(SYS_gettid));
+        std::thread modemSide([&] {
+            // Once the writer waits in poll, interrupt it, then let the bytes drain.
+            const QString syscallFile = u"/proc/self/task/%1/syscall"_qs.arg(writerTask);
+            for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+                QFile f(syscallFile);
+                const QByteArray number = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0) : QByteArray();
+                if (number == "7" || number == "271") // poll, ppoll
+                    break;
+            }
+            ::pthread_kill(writer, SIGUSR1);
+            modem.read(64 * 1024, 300);
+        });
+        const bool written = SerialPort::WriteByte('A');
+        modemSide.join();
+        ::sigaction(SIGUSR1, &before, nullptr);
+        QVERIFY(written);
+        QVERIFY(!SerialPort::PollReceive().lost);
     }
 
     void aHungUpLineIsLostAtTheNextPoll()
