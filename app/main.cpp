@@ -4,7 +4,7 @@
 #include "messagebox.h"
 #include "terminationsignals.h"
 #include "toolsettings.h"
-#include "zadeze.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
 
     const QString settingsPath = ToolSettings::defaultPath();
     const ToolSettings settings = ToolSettings::load(settingsPath);
-    TZADEze window(settings);
+    MainWindow window(settings);
     if (demo)
         window.selectPort(demoModem.port());
     window.show();

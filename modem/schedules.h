@@ -16,7 +16,7 @@ enum class StepAction {
     DeletePhoneNumber, // if number `slot` is empty: send the row that deletes it
     SendIdentity,      // send the identity row with the identity
     SendSmsText,       // send the SMS text row of input `slot` with its text
-    MarkDone,          // the done mark on simple-mode button `slot` (0 = BitBtn10 ... 4 = BitBtn14)
+    MarkDone,          // the done mark on simple-mode button `slot` (0 = autosetButton ... 4 = setSmsTextButton)
     RestoreCursor,     // normal cursor; Send All also reports progress
     Finish,            // stop the sequence's timer (Send All: hide the progress bar, enable Send All)
 };

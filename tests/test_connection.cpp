@@ -4,7 +4,7 @@
 #include "modemlink.h"
 #include "ptymodem.h"
 #include "windowtest.h"
-#include "zadeze.h"
+#include "mainwindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -49,13 +49,13 @@ class TestConnection : public WindowTest
 
 private:
     // What the answer display shows.
-    QString answers() const { return child<QPlainTextEdit>("Memo1")->toPlainText(); }
+    QString answers() const { return child<QPlainTextEdit>("answerDisplay")->toPlainText(); }
 
     QStringList enabledControls() const
     {
         QStringList names;
-        for (const char *name : {"ComboBox1", "BitBtn1", "BitBtn2", "BitBtn3", "BitBtn6", "ComboBox4", "BitBtn10",
-                                 "BitBtn11", "BitBtn12", "BitBtn13", "BitBtn14", "BitBtn4", "BitBtn5", "CheckBox1"}) {
+        for (const char *name : {"portList", "connectButton", "disconnectButton", "sendButton", "sendAllButton", "modemTypeList", "autosetButton",
+                                 "setPhoneNumbersButton", "deletePhoneNumbersButton", "setIdentityButton", "setSmsTextButton", "loadButton", "saveButton", "expertModeBox"}) {
             if (child(name)->isEnabled())
                 names << QString::fromLatin1(name);
         }
@@ -74,20 +74,20 @@ private slots:
     void connectAndDisconnectSetTheControls()
     {
         const QStringList atStart = enabledControls();
-        QCOMPARE(atStart, (QStringList{u"ComboBox1"_qs, u"BitBtn1"_qs, u"ComboBox4"_qs, u"BitBtn4"_qs, u"BitBtn5"_qs,
-                                       u"CheckBox1"_qs}));
+        QCOMPARE(atStart, (QStringList{u"portList"_qs, u"connectButton"_qs, u"modemTypeList"_qs, u"loadButton"_qs, u"saveButton"_qs,
+                                       u"expertModeBox"_qs}));
         connectAs(1);
         QCOMPARE(enabledControls(),
-                 (QStringList{u"BitBtn2"_qs, u"BitBtn3"_qs, u"BitBtn10"_qs, u"BitBtn11"_qs, u"BitBtn12"_qs,
-                              u"BitBtn13"_qs, u"BitBtn14"_qs, u"BitBtn4"_qs, u"BitBtn5"_qs, u"CheckBox1"_qs}));
-        QVERIFY(window->findChild<QTimer *>(u"Timer1"_qs)->isActive());
+                 (QStringList{u"disconnectButton"_qs, u"sendButton"_qs, u"autosetButton"_qs, u"setPhoneNumbersButton"_qs, u"deletePhoneNumbersButton"_qs,
+                              u"setIdentityButton"_qs, u"setSmsTextButton"_qs, u"loadButton"_qs, u"saveButton"_qs, u"expertModeBox"_qs}));
+        QVERIFY(window->findChild<QTimer *>(u"pollTimer"_qs)->isActive());
 
-        child<GlyphButton>("BitBtn11")->setDone(true);
-        QTest::mouseClick(child("BitBtn2"), Qt::LeftButton);
+        child<GlyphButton>("setPhoneNumbersButton")->setDone(true);
+        QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
         QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
         QCOMPARE(enabledControls(), atStart);
-        QVERIFY(!child<GlyphButton>("BitBtn11")->isDone());
-        QVERIFY(!window->findChild<QTimer *>(u"Timer1"_qs)->isActive());
+        QVERIFY(!child<GlyphButton>("setPhoneNumbersButton")->isDone());
+        QVERIFY(!window->findChild<QTimer *>(u"pollTimer"_qs)->isActive());
         QVERIFY(SerialPort::PortExists(modem->slavePath().toStdString())); // released
     }
 
@@ -120,9 +120,9 @@ private slots:
         QFETCH(int, type);
         QFETCH(QByteArray, bytes);
         connectAs(type);
-        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
-        pickEntry(child<QComboBox>("ComboBox2"), 9);
-        QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), 9);
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
         QTRY_COMPARE(modem->received(), bytes);
         QTRY_COMPARE(modem->simulator().state().phoneNumbers[0], u"1234567890"_qs);
     }
@@ -130,38 +130,38 @@ private slots:
     void anEmptySendWritesNothing()
     {
         connectAs(1);
-        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
-        pickEntry(child<QComboBox>("ComboBox2"), 7); // empty for the GenPro25e
-        QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), 7); // empty for the GenPro25e
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
         // A later command shows that nothing came before it, not even a CR.
-        pickEntry(child<QComboBox>("ComboBox2"), 0);
-        QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), 0);
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
         QTRY_COMPARE(modem->received(), QByteArray("ATI\r"));
     }
 
     void answersShowAsLines()
     {
         connectAs(1);
-        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
-        pickEntry(child<QComboBox>("ComboBox2"), 0);
-        QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), 0);
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
         QTRY_COMPARE(answers(), u"ATI\nerco&gener GenPro25e\n\nOK\n"_qs);
     }
 
     void nonAsciiSurvivesBothWays()
     {
         connectAs(0);
-        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
-        pickEntry(child<QComboBox>("ComboBox2"), 8);
-        auto *value = child<QLineEdit>("Edit2");
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), 8);
+        auto *value = child<QLineEdit>("userValueField");
         value->clear();
         typeText(value, u"éüñ€"_qs);
-        QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
         QTRY_COMPARE(modem->received(), QByteArray("AT+EGIDT=\"\xE9\xFC\xF1\x80\"\r"));
 
         modem->clearReceived();
-        pickEntry(child<QComboBox>("ComboBox2"), 2);
-        QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), 2);
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
         QTRY_VERIFY(answers().contains(u"+EGIDT: \"éüñ€\""_qs));
         QVERIFY(Cp1252::encode(answers()).contains("+EGIDT: \"\xE9\xFC\xF1\x80\""));
     }
@@ -173,34 +173,34 @@ private slots:
         QVERIFY(ConfigFile::save(path, ConfigurationSet::initial(), nullptr));
 
         connectAs(1);
-        QVERIFY(!child("BitBtn6")->isEnabled());
-        window->ladedaten(path); // loading while connected enables it at once
-        QVERIFY(child("BitBtn6")->isEnabled());
-        QTest::mouseClick(child("BitBtn2"), Qt::LeftButton);
-        QVERIFY(!child("BitBtn6")->isEnabled());
-        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
-        QVERIFY(child("BitBtn6")->isEnabled()); // and every later connect
+        QVERIFY(!child("sendAllButton")->isEnabled());
+        window->loadFile(path); // loading while connected enables it at once
+        QVERIFY(child("sendAllButton")->isEnabled());
+        QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
+        QVERIFY(!child("sendAllButton")->isEnabled());
+        QTest::mouseClick(child("connectButton"), Qt::LeftButton);
+        QVERIFY(child("sendAllButton")->isEnabled()); // and every later connect
     }
 
     void aPortThatCannotBeOpenedIsReported()
     {
-        auto *ports = child<QComboBox>("ComboBox1");
+        auto *ports = child<QComboBox>("portList");
         ports->setEditText(u"/dev/typed-by-hand"_qs);
-        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(child("connectButton"), Qt::LeftButton);
         QList<MessageBox::Record> boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].title, u"ERROR"_qs);
         QCOMPARE(boxes[0].text, u"CreateFile failed!"_qs);
         QCOMPARE(boxes[0].informativeText, u"No port selected."_qs);
         QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
-        QVERIFY(child("BitBtn1")->isEnabled());
-        QVERIFY(window->findChild<QTimer *>(u"Timer1"_qs)->isActive()); // only counts steps
+        QVERIFY(child("connectButton")->isEnabled());
+        QVERIFY(window->findChild<QTimer *>(u"pollTimer"_qs)->isActive()); // only counts steps
 
         // Locked by another program: the reason says so.
         ports->setCurrentIndex(0);
         const int other = ::open(modem->slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
         QVERIFY(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0);
-        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(child("connectButton"), Qt::LeftButton);
         ::close(other);
         boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
@@ -212,7 +212,7 @@ private slots:
         careless.start(u"sleep"_qs, {u"60"_qs});
         QVERIFY(careless.waitForStarted());
         QTRY_VERIFY(!SerialPort::PortExists(modem->slavePath().toStdString()));
-        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(child("connectButton"), Qt::LeftButton);
         boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].informativeText, u"%1: The port is busy: in use by sleep, process %2."_qs.arg(
@@ -229,15 +229,15 @@ private slots:
     void aPulledCableDisconnectsAtTheNextPoll()
     {
         connectAs(1);
-        child<GlyphButton>("BitBtn13")->setDone(true);
+        child<GlyphButton>("setIdentityButton")->setDone(true);
         modem->hangUp();
 
-        window->Timer1Timer();
+        window->onPollTimer();
         QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
-        QVERIFY(child("BitBtn1")->isEnabled());
-        QVERIFY(!child("BitBtn2")->isEnabled());
-        QVERIFY(!child<GlyphButton>("BitBtn13")->isDone());
-        QVERIFY(!window->findChild<QTimer *>(u"Timer1"_qs)->isActive()); // no CPU while disconnected
+        QVERIFY(child("connectButton")->isEnabled());
+        QVERIFY(!child("disconnectButton")->isEnabled());
+        QVERIFY(!child<GlyphButton>("setIdentityButton")->isDone());
+        QVERIFY(!window->findChild<QTimer *>(u"pollTimer"_qs)->isActive()); // no CPU while disconnected
         const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].icon, QMessageBox::Warning);
@@ -246,12 +246,12 @@ private slots:
 
         // A new adapter appears; the list finds it and a connect works.
         plugIn();
-        auto *ports = child<QComboBox>("ComboBox1");
+        auto *ports = child<QComboBox>("portList");
         ports->showPopup();
         ports->hidePopup();
-        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(child("connectButton"), Qt::LeftButton);
         QCOMPARE(window->windowTitle(), u"ZADEze connected"_qs);
-        QVERIFY(window->SendMessage(0));
+        QVERIFY(window->sendRow(0));
         QTRY_COMPARE(modem->received(), QByteArray("ATI\r"));
     }
 
@@ -285,7 +285,7 @@ private slots:
     {
         connectAs(1);
         modem->hangUp();
-        QVERIFY(!window->SendMessage(0));
+        QVERIFY(!window->sendRow(0));
     }
 
     void loadSetsTheExpertDefaultsOfTheCurrentType()
@@ -298,8 +298,8 @@ private slots:
         set.smsText(3) = u"Fire"_qs;
         QVERIFY(ConfigFile::save(path, set, nullptr));
 
-        pickEntry(child<QComboBox>("ComboBox4"), 0);
-        window->ladedaten(path);
+        pickEntry(child<QComboBox>("modemTypeList"), 0);
+        window->loadFile(path);
         QVERIFY(window->dataLoaded());
         QCOMPARE(window->configurationSet(), set);
         const Modem::CommandTable &table = window->commandTable();
@@ -313,7 +313,7 @@ private slots:
     void fileErrorsAreShownAndChangeNothing()
     {
         QTemporaryDir dir;
-        window->ladedaten(dir.filePath(u"missing.gsm"_qs));
+        window->loadFile(dir.filePath(u"missing.gsm"_qs));
         QList<MessageBox::Record> boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
@@ -322,7 +322,7 @@ private slots:
         QVERIFY(!window->dataLoaded());
         QCOMPARE(window->configurationSet(), ConfigurationSet::initial());
 
-        window->savedaten(dir.filePath(u"no/folder/site.gsm"_qs));
+        window->saveFile(dir.filePath(u"no/folder/site.gsm"_qs));
         boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].text.contains(u"site.gsm"_qs));
@@ -331,7 +331,7 @@ private slots:
         const QString fifo = dir.filePath(u"pipe.gsm"_qs);
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         for (const QString &path : {fifo, u"/dev/zero"_qs}) {
-            window->ladedaten(path);
+            window->loadFile(path);
             boxes = MessageBox::takeRecords();
             QCOMPARE(boxes.size(), 1);
             QVERIFY2(boxes[0].text.contains(u"not a regular file"_qs), qPrintable(boxes[0].text));
@@ -353,7 +353,7 @@ private slots:
                 dialog->selectFile(dir.filePath(u"typed-without-suffix"_qs));
                 static_cast<QDialog *>(dialog)->accept();
             });
-            QTest::mouseClick(child("BitBtn5"), Qt::LeftButton);
+            QTest::mouseClick(child("saveButton"), Qt::LeftButton);
             QVERIFY(next.seen());
         }
         QCOMPARE(filters, QStringList{u"GSM Data (*.gsm)"_qs});
@@ -367,7 +367,7 @@ private slots:
             dialog->selectFile(saved);
             static_cast<QDialog *>(dialog)->accept();
         });
-        QTest::mouseClick(child("BitBtn4"), Qt::LeftButton);
+        QTest::mouseClick(child("loadButton"), Qt::LeftButton);
         QVERIFY(next.seen());
         QCOMPARE(window->configurationSet().identity, u"Station 9"_qs);
         QVERIFY(window->dataLoaded());

@@ -3,7 +3,7 @@
 #include "glyphbutton.h"
 #include "ptymodem.h"
 #include "windowtest.h"
-#include "zadeze.h"
+#include "mainwindow.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -25,8 +25,7 @@ QWidget *part(QWidget *dialog, const char *name)
 
 QLineEdit *field(QWidget *dialog)
 {
-    auto *f = dialog->findChild<QLineEdit *>(u"MaskEdit1"_qs);
-    return f ? f : dialog->findChild<QLineEdit *>(u"Edit1"_qs);
+    return dialog->findChild<QLineEdit *>();
 }
 
 // Plays a list of user actions in a dialog: "s3" picks slot 3, ">" moves the cursor one position
@@ -36,7 +35,7 @@ void play(QWidget *dialog, const QStringList &actions)
 {
     for (const QString &action : actions) {
         if (action.startsWith(u's') && action.size() == 2 && action[1].isDigit())
-            QTest::mouseClick(part(dialog, qPrintable(u"RadioButton"_qs + action[1])), Qt::LeftButton);
+            QTest::mouseClick(part(dialog, qPrintable(u"slot"_qs + action[1] + u"Button"_qs)), Qt::LeftButton);
         else if (action == u">")
             QTest::keyClick(field(dialog), Qt::Key_Right);
         else if (action == u"clear") {
@@ -44,9 +43,9 @@ void play(QWidget *dialog, const QStringList &actions)
             QTest::keyClick(field(dialog), Qt::Key_Backspace);
         }
         else if (action == u"send")
-            QTest::mouseClick(part(dialog, "BitBtn1"), Qt::LeftButton);
+            QTest::mouseClick(part(dialog, "confirmButton"), Qt::LeftButton);
         else if (action == u"cancel")
-            QTest::mouseClick(part(dialog, "BitBtn2"), Qt::LeftButton);
+            QTest::mouseClick(part(dialog, "cancelButton"), Qt::LeftButton);
         else if (action == u"enter")
             QTest::keyClick(field(dialog)->isEnabled() ? static_cast<QWidget *>(field(dialog)) : dialog,
                             Qt::Key_Return);
@@ -70,15 +69,15 @@ Opened look(QWidget *dialog)
 {
     Opened o;
     o.title = dialog->windowTitle();
-    if (auto *group = dialog->findChild<QGroupBox *>(u"RadioGroup1"_qs)) {
+    if (auto *group = dialog->findChild<QGroupBox *>(u"slotGroup"_qs)) {
         o.selector = group->title();
         for (QRadioButton *b : group->findChildren<QRadioButton *>()) {
             if (b->isChecked())
                 o.slot = b->text().toInt();
         }
     }
-    o.confirm = qobject_cast<QPushButton *>(part(dialog, "BitBtn1"))->text();
-    o.cancel = qobject_cast<QPushButton *>(part(dialog, "BitBtn2"))->text();
+    o.confirm = qobject_cast<QPushButton *>(part(dialog, "confirmButton"))->text();
+    o.cancel = qobject_cast<QPushButton *>(part(dialog, "cancelButton"))->text();
     o.text = field(dialog)->displayText();
     o.fieldEnabled = field(dialog)->isEnabled();
     return o;
@@ -141,9 +140,9 @@ private slots:
     {
         connectAs(1);
         Opened phone, sms, identity;
-        phone = lookAndCancel("BitBtn11");
-        sms = lookAndCancel("BitBtn14");
-        identity = lookAndCancel("BitBtn13");
+        phone = lookAndCancel("setPhoneNumbersButton");
+        sms = lookAndCancel("setSmsTextButton");
+        identity = lookAndCancel("setIdentityButton");
 
         QCOMPARE(phone.title, u"Input"_qs);
         QCOMPARE(phone.selector, u"Destination number"_qs);
@@ -198,16 +197,16 @@ private slots:
         QFETCH(QStringList, stored);
         QFETCH(QByteArray, bytes);
         connectAs(type);
-        run("BitBtn11", {[&](QWidget *d) { play(d, actions); }});
+        run("setPhoneNumbersButton", {[&](QWidget *d) { play(d, actions); }});
 
         const ConfigurationSet &set = window->configurationSet();
         QCOMPARE((QStringList{set.phoneNumber(1), set.phoneNumber(2)}), stored);
         QTRY_COMPARE(modem->received(), bytes);
-        QCOMPARE(step("BitBtn11")->isDone(), !bytes.isEmpty());
+        QCOMPARE(step("setPhoneNumbersButton")->isDone(), !bytes.isEmpty());
 
         // The next opening is on slot 1 with its number, whatever was picked before.
         Opened again;
-        again = lookAndCancel("BitBtn11");
+        again = lookAndCancel("setPhoneNumbersButton");
         QCOMPARE(again.slot, 1);
         QCOMPARE(again.text, stored[0]);
     }
@@ -215,22 +214,22 @@ private slots:
     void afterASendExpertModeShowsTheRow()
     {
         connectAs(0);
-        run("BitBtn11", {[&](QWidget *d) { play(d, {u"s3"_qs, u"089 1"_qs, u"send"_qs}); }});
+        run("setPhoneNumbersButton", {[&](QWidget *d) { play(d, {u"s3"_qs, u"089 1"_qs, u"send"_qs}); }});
         QTRY_COMPARE(modem->received(), QByteArray("AT+EGPHN=3,\"0891\",128\r"));
-        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
-        QCOMPARE(child<QComboBox>("ComboBox2")->currentIndex(), 11);
-        QCOMPARE(child<QLineEdit>("Edit1")->text(), u"AT+EGPHN=3,\""_qs);
-        QCOMPARE(child<QLineEdit>("Edit2")->text(), u"0891"_qs);
-        QCOMPARE(child<QLineEdit>("Edit3")->text(), u"\",128"_qs);
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        QCOMPARE(child<QComboBox>("parameterList")->currentIndex(), 11);
+        QCOMPARE(child<QLineEdit>("commandField")->text(), u"AT+EGPHN=3,\""_qs);
+        QCOMPARE(child<QLineEdit>("userValueField")->text(), u"0891"_qs);
+        QCOMPARE(child<QLineEdit>("appendixField")->text(), u"\",128"_qs);
 
         // A second send keeps the mark; the opening is on slot 1 and number 3 stays stored.
         Opened again;
-        run("BitBtn11", {[&](QWidget *d) {
+        run("setPhoneNumbersButton", {[&](QWidget *d) {
                 again = look(d);
                 play(d, {u"send"_qs});
             }});
         QCOMPARE(again.slot, 1);
-        QVERIFY(step("BitBtn11")->isDone());
+        QVERIFY(step("setPhoneNumbersButton")->isDone());
         QCOMPARE(window->configurationSet().phoneNumber(3), u"0891"_qs);
     }
 
@@ -258,7 +257,7 @@ private slots:
         Opened opened, onSlot3;
         if (answer != QMessageBox::NoButton)
             MessageBox::setNextAnswer(answer);
-        run("BitBtn12", [&](QWidget *d) {
+        run("deletePhoneNumbersButton", [&](QWidget *d) {
             opened = look(d);
             play(d, {u"s3"_qs});
             onSlot3 = look(d);
@@ -278,11 +277,11 @@ private slots:
         }
         QTRY_COMPARE(modem->received(), bytes);
         QCOMPARE(window->configurationSet().phoneNumber(3), bytes.isEmpty() ? u"0893"_qs : QString());
-        QCOMPARE(step("BitBtn12")->isDone(), !bytes.isEmpty());
+        QCOMPARE(step("deletePhoneNumbersButton")->isDone(), !bytes.isEmpty());
 
         // "Set phone numbers" makes the field usable again.
         Opened entering;
-        entering = lookAndCancel("BitBtn11");
+        entering = lookAndCancel("setPhoneNumbersButton");
         QVERIFY(entering.fieldEnabled);
         QCOMPARE(entering.title, u"Input"_qs);
     }
@@ -312,17 +311,17 @@ private slots:
         QFETCH(QByteArray, bytes);
         connectAs(type);
         window->configurationSet().identity = u"Old"_qs;
-        run("BitBtn13", {[&](QWidget *d) {
+        run("setIdentityButton", {[&](QWidget *d) {
                 QCOMPARE(field(d)->text(), u"Old"_qs);
                 field(d)->clear();
                 play(d, actions);
             }});
         QCOMPARE(window->configurationSet().identity, stored);
         QTRY_COMPARE(modem->received(), bytes);
-        QCOMPARE(step("BitBtn13")->isDone(), !bytes.isEmpty());
+        QCOMPARE(step("setIdentityButton")->isDone(), !bytes.isEmpty());
 
         QString shown;
-        run("BitBtn13", {[&](QWidget *d) {
+        run("setIdentityButton", {[&](QWidget *d) {
                 shown = field(d)->text();
                 play(d, {u"cancel"_qs});
             }});
@@ -349,18 +348,18 @@ private slots:
         QFETCH(QStringList, actions);
         QFETCH(QByteArray, bytes);
         connectAs(type);
-        run("BitBtn14", {[&](QWidget *d) { play(d, actions); }});
+        run("setSmsTextButton", {[&](QWidget *d) { play(d, actions); }});
         QCOMPARE(window->configurationSet().smsText(2),
                  actions[1] == u"!" ? u"Alert Channel 2!"_qs : u"Alert Channel 2 Water high"_qs);
         QCOMPARE(window->configurationSet().smsText(1), u"Alert Channel 1"_qs);
         QTRY_COMPARE(modem->received(), bytes);
-        QCOMPARE(step("BitBtn14")->isDone(), !bytes.isEmpty());
+        QCOMPARE(step("setSmsTextButton")->isDone(), !bytes.isEmpty());
     }
 
     void smsTypingStopsAt120()
     {
         connectAs(0);
-        run("BitBtn14", {[&](QWidget *d) {
+        run("setSmsTextButton", {[&](QWidget *d) {
                 field(d)->clear();
                 typeText(field(d), QString(130, u'x'));
                 play(d, {u"cancel"_qs});
@@ -371,14 +370,14 @@ private slots:
     void captionsFollowTheLanguageAtTheNextOpening()
     {
         connectAs(0);
-        QTest::mouseClick(child("Image2"), Qt::LeftButton);
+        QTest::mouseClick(child("germanFlag"), Qt::LeftButton);
         window->configurationSet().phoneNumber(1) = u"1"_qs;
         Opened phone, sms, identity, deleting;
-        phone = lookAndCancel("BitBtn11");
-        sms = lookAndCancel("BitBtn14");
-        identity = lookAndCancel("BitBtn13");
+        phone = lookAndCancel("setPhoneNumbersButton");
+        sms = lookAndCancel("setSmsTextButton");
+        identity = lookAndCancel("setIdentityButton");
         MessageBox::setNextAnswer(QMessageBox::No);
-        run("BitBtn12", {[&](QWidget *d) {
+        run("deletePhoneNumbersButton", {[&](QWidget *d) {
                 deleting = look(d);
                 play(d, {u"send"_qs});
             }});
@@ -404,19 +403,19 @@ private slots:
         set.smsText(1) = QString(150, u's');
         set.identity = u"an identity longer than twenty"_qs;
         QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), set, nullptr));
-        window->ladedaten(dir.filePath(u"site.gsm"_qs));
+        window->loadFile(dir.filePath(u"site.gsm"_qs));
         connectAs(0);
 
         Opened phone1, phone2, sms;
         QString identityShown;
-        run("BitBtn11", {[&](QWidget *d) {
+        run("setPhoneNumbersButton", {[&](QWidget *d) {
                 phone1 = look(d);
                 play(d, {u"s2"_qs});
                 phone2 = look(d);
                 play(d, {u"cancel"_qs});
             }});
-        sms = lookAndCancel("BitBtn14");
-        run("BitBtn13", {[&](QWidget *d) {
+        sms = lookAndCancel("setSmsTextButton");
+        run("setIdentityButton", {[&](QWidget *d) {
                 identityShown = field(d)->text();
                 play(d, {u"cancel"_qs});
             }});
@@ -471,12 +470,12 @@ private slots:
             afterPaste = edit->displayText();
         };
         if (field == u"userValue") {
-            QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
-            pickEntry(child<QComboBox>("ComboBox2"), Modem::IdentityRow);
-            pasteOverAll(child<QLineEdit>("Edit2"));
-            QTest::mouseClick(child("BitBtn3"), Qt::LeftButton);
+            QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+            pickEntry(child<QComboBox>("parameterList"), Modem::IdentityRow);
+            pasteOverAll(child<QLineEdit>("userValueField"));
+            QTest::mouseClick(child("sendButton"), Qt::LeftButton);
         } else {
-            const char *button = field == u"sms" ? "BitBtn14" : field == u"identity" ? "BitBtn13" : "BitBtn11";
+            const char *button = field == u"sms" ? "setSmsTextButton" : field == u"identity" ? "setIdentityButton" : "setPhoneNumbersButton";
             run(button, {[&](QWidget *d) {
                     pasteOverAll(::field(d));
                     play(d, {u"send"_qs});
@@ -486,7 +485,7 @@ private slots:
         QTRY_COMPARE(modem->received(), bytes);
 
         QTemporaryDir dir;
-        window->savedaten(dir.filePath(u"site.gsm"_qs));
+        window->saveFile(dir.filePath(u"site.gsm"_qs));
         QFile file(dir.filePath(u"site.gsm"_qs));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
@@ -504,12 +503,12 @@ private slots:
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         };
-        run("BitBtn13", {[&](QWidget *d) {
+        run("setIdentityButton", {[&](QWidget *d) {
                 paste(field(d), u"abcdefghijklmnopqrstuvwxyz"_qs);
                 identity = field(d)->text();
                 play(d, {u"send"_qs});
             }});
-        run("BitBtn14", {[&](QWidget *d) {
+        run("setSmsTextButton", {[&](QWidget *d) {
                 paste(field(d), QString(100, u'x'));
                 field(d)->end(false);
                 paste(field(d), QString(100, u'y')); // replaces all again: still 100
@@ -533,7 +532,7 @@ private slots:
         const QString longIdentity = QString(25, u'i');
         window->configurationSet().identity = longIdentity;
         QString afterTyping, afterBackspace;
-        run("BitBtn13", {[&](QWidget *d) {
+        run("setIdentityButton", {[&](QWidget *d) {
                 QCOMPARE(field(d)->text(), longIdentity);
                 field(d)->end(false);
                 typeText(field(d), u"x"_qs);
@@ -579,11 +578,11 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("---GSM-Modem Configurator---\r\n" + line + "\r\n0302222\r\n");
         file.close();
-        window->ladedaten(path);
+        window->loadFile(path);
         connectAs(0);
 
         Opened opened;
-        run("BitBtn11", {[&](QWidget *d) {
+        run("setPhoneNumbersButton", {[&](QWidget *d) {
                 play(d, {u"s2"_qs, u"s1"_qs}); // back from another slot: still this slot's number
                 opened = look(d);
                 for (const QString &action : actions) {
@@ -608,11 +607,11 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("---GSM-Modem Configurator---\r\n+49 30 1234\r\n+44 20\r\n");
         file.close();
-        window->ladedaten(path);
+        window->loadFile(path);
         connectAs(0);
 
         Opened opened;
-        run("BitBtn11", {[&](QWidget *d) {
+        run("setPhoneNumbersButton", {[&](QWidget *d) {
                 opened = look(d);
                 play(d, {u"send"_qs});
             }});
@@ -622,7 +621,7 @@ private slots:
 
         // Typing on slot 2 keeps its "+" and takes digits only.
         modem->clearReceived();
-        run("BitBtn11", {[&](QWidget *d) {
+        run("setPhoneNumbersButton", {[&](QWidget *d) {
                 play(d, {u"s2"_qs});
                 field(d)->end(false);
                 typeText(field(d), u"7+a8"_qs);
@@ -631,31 +630,31 @@ private slots:
         QTRY_COMPARE(modem->received(), QByteArray("AT+EGPHN=2,\"+442078\",128\r"));
         QCOMPARE(window->configurationSet().phoneNumber(2), u"+442078"_qs);
 
-        window->savedaten(path);
+        window->saveFile(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().split('\n').mid(1, 2), (QList<QByteArray>{"+49301234\r", "+442078\r"}));
     }
 
     void infoWindow()
     {
-        QTest::mouseClick(child("SpeedButton1"), Qt::LeftButton);
-        auto *info = window->findChild<QDialog *>(u"InfoBox"_qs);
+        QTest::mouseClick(child("infoButton"), Qt::LeftButton);
+        auto *info = window->findChild<QDialog *>(u"InfoWindow"_qs);
         QVERIFY(info && info->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr); // the main window stays usable
         QCOMPARE(info->windowTitle(), u"Info"_qs);
-        QCOMPARE(info->findChild<QGroupBox *>(u"GroupBox2"_qs)->title(), u"Createur"_qs);
-        QCOMPARE(info->findChild<QLabel *>(u"Label2"_qs)->text(), u"QUARVEL"_qs);
-        auto *address = info->findChild<QLabel *>(u"Label4"_qs);
+        QCOMPARE(info->findChild<QGroupBox *>(u"makerGroup"_qs)->title(), u"Createur"_qs);
+        QCOMPARE(info->findChild<QLabel *>(u"makerNameLabel"_qs)->text(), u"QUARVEL"_qs);
+        auto *address = info->findChild<QLabel *>(u"webAddressLabel"_qs);
         QCOMPARE(address->text(), u"https://maker.example.com"_qs);
         QVERIFY(address->font().underline());
         QCOMPARE(address->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(info->findChild<QLabel *>(u"Label1"_qs)->text(), u"A. Author, engineer"_qs);
-        auto *close = info->findChild<QPushButton *>(u"BitBtn1"_qs);
+        QCOMPARE(info->findChild<QLabel *>(u"authorLabel"_qs)->text(), u"A. Author, engineer"_qs);
+        auto *close = info->findChild<QPushButton *>(u"closeButton"_qs);
         QCOMPARE(close->text(), u" Jou!"_qs);
 
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!info->isVisible());
-        QTest::mouseClick(child("SpeedButton1"), Qt::LeftButton);
+        QTest::mouseClick(child("infoButton"), Qt::LeftButton);
         QVERIFY(info->isVisible());
     }
 
@@ -676,13 +675,13 @@ private slots:
         QFETCH(bool, opened);
         ToolSettings settings;
         settings.webAddress = address;
-        window = std::make_unique<TZADEze>(settings);
+        window = std::make_unique<MainWindow>(settings);
 
         UrlRecorder recorder;
         for (const char *scheme : {"http", "https", "file", "javascript"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
-        QTest::mouseClick(child("SpeedButton1"), Qt::LeftButton);
-        auto *label = window->findChild<QDialog *>(u"InfoBox"_qs)->findChild<QLabel *>(u"Label4"_qs);
+        QTest::mouseClick(child("infoButton"), Qt::LeftButton);
+        auto *label = window->findChild<QDialog *>(u"InfoWindow"_qs)->findChild<QLabel *>(u"webAddressLabel"_qs);
         QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
         for (const char *scheme : {"http", "https", "file", "javascript"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));

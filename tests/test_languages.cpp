@@ -2,7 +2,7 @@
 #include "languages.h"
 #include "ptymodem.h"
 #include "windowtest.h"
-#include "zadeze.h"
+#include "mainwindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -45,32 +45,32 @@ private slots:
         QTest::addColumn<QString>("hint");
         QTest::addColumn<Language>("language");
         // Texts written out here as the tables give them, accents and spelling included.
-        QTest::addColumn<QStringList>("someCaptions"); // BitBtn13, StaticText4, GroupBox6
+        QTest::addColumn<QStringList>("someCaptions"); // setIdentityButton, appendixLabel, fileGroup
         QTest::addColumn<QStringList>("someEntries");  // rows 2, 9, 20, 34
         QTest::addColumn<QStringList>("someMessages"); // 1, 2, 5
         QTest::addColumn<QStringList>("yesNo");        // Qt's own standard buttons
-        QTest::newRow("German") << u"Image2"_qs << u"deutsch"_qs << Language::German
+        QTest::newRow("German") << u"germanFlag"_qs << u"deutsch"_qs << Language::German
                                 << QStringList{u"Eingabe Gerätename"_qs, u"Anhang"_qs, u"Datei"_qs}
                                 << QStringList{u"Überprüfe Gerätename"_qs, u"Eingabe Zieltefonnummer 1"_qs,
                                                u"Eingabe SMS-Text Kanal 1"_qs, u"Zeige SMTP Parameter"_qs}
                                 << QStringList{u"Kein RS232 Port, Kommunikation nicht möglich!"_qs,
                                                u"Wirklich löschen?"_qs, u"Rufnummernpeicher"_qs}
                                 << QStringList{u"&Ja"_qs, u"&Nein"_qs};
-        QTest::newRow("English") << u"Image3"_qs << u"english"_qs << Language::English
+        QTest::newRow("English") << u"englishFlag"_qs << u"english"_qs << Language::English
                                  << QStringList{u"Set Identity"_qs, u"Appendix"_qs, u"File"_qs}
                                  << QStringList{u"Check idendity"_qs, u"Set destination number 1"_qs,
                                                 u"Set SMS-message channel 1"_qs, u"Show SMTP Parameter"_qs}
                                  << QStringList{u"No RS232 Port, communication not possible!"_qs, u"Really delete?"_qs,
                                                 u"Destination number"_qs}
                                  << QStringList{u"&Yes"_qs, u"&No"_qs};
-        QTest::newRow("French") << u"Image4"_qs << u"français"_qs << Language::French
+        QTest::newRow("French") << u"frenchFlag"_qs << u"français"_qs << Language::French
                                 << QStringList{u"Saisie de l´identifiant"_qs, u"Appendix"_qs, u"Fichier"_qs}
                                 << QStringList{u"Vérification de l´identifiant"_qs, u"Saisie numéro destinataire 1"_qs,
                                                u"Saisie message entrée 1"_qs, u"Show SMTP Parameter"_qs}
                                 << QStringList{u"Pas de port RS232 détecté, Communication impossible!"_qs,
                                                u"Voulez vous vraiment supprimer?"_qs, u"Saisir numéro destinataire"_qs}
                                 << QStringList{u"&Oui"_qs, u"&Non"_qs};
-        QTest::newRow("Spanish") << u"Image5"_qs << u"español"_qs << Language::Spanish
+        QTest::newRow("Spanish") << u"spanishFlag"_qs << u"español"_qs << Language::Spanish
                                  << QStringList{u"Entrada de la clave de idendificación"_qs, u"Apendice"_qs,
                                                 u"Fichero"_qs}
                                  << QStringList{u"Verificar de la clave de idendificación"_qs,
@@ -92,7 +92,7 @@ private slots:
         QFETCH(QStringList, yesNo);
 
         // Start from another language so that every text really changes.
-        QTest::mouseClick(child(language == Language::German ? u"Image5"_qs : u"Image2"_qs), Qt::LeftButton);
+        QTest::mouseClick(child(language == Language::German ? u"spanishFlag"_qs : u"germanFlag"_qs), Qt::LeftButton);
         QWidget *picture = child(flag);
         QCOMPARE(picture->toolTip(), hint);
         QCOMPARE(picture->cursor().shape(), Qt::PointingHandCursor);
@@ -102,22 +102,22 @@ private slots:
         const I18n::LanguageTable &table = I18n::languageTable(language);
         for (const I18n::Caption &c : table.captions)
             QCOMPARE(caption(I18n::text(c.control)), I18n::text(c.text));
-        auto *parameters = child<QComboBox>(u"ComboBox2"_qs);
+        auto *parameters = child<QComboBox>(u"parameterList"_qs);
         QCOMPARE(parameters->count(), 41);
         for (int row = 0; row < 41; ++row)
             QCOMPARE(parameters->itemText(row), I18n::text(table.parameters[row]));
         for (int n = 1; n <= 8; ++n)
             QCOMPARE(window->messageText(n), I18n::text(table.messages[n - 1]));
 
-        QCOMPARE((QStringList{caption(u"BitBtn13"_qs), caption(u"StaticText4"_qs), caption(u"GroupBox6"_qs)}),
+        QCOMPARE((QStringList{caption(u"setIdentityButton"_qs), caption(u"appendixLabel"_qs), caption(u"fileGroup"_qs)}),
                  someCaptions);
         QCOMPARE((QStringList{parameters->itemText(2), parameters->itemText(9), parameters->itemText(20),
                               parameters->itemText(34)}),
                  someEntries);
         QCOMPARE((QStringList{window->messageText(1), window->messageText(2), window->messageText(5)}), someMessages);
-        QCOMPARE(caption(u"GroupBox2"_qs), caption(u"GroupBox5"_qs));
+        QCOMPARE(caption(u"expertGroup"_qs), caption(u"stepsGroup"_qs));
         QCOMPARE(window->windowTitle(), u"ZADEze"_qs); // the caption does not follow the language
-        QCOMPARE(child<QLabel>(u"Label2"_qs)->text(), u"Pendrak V1.2"_qs);
+        QCOMPARE(child<QLabel>(u"productLabel"_qs)->text(), u"Pendrak V1.2"_qs);
 
         // The boxes' standard buttons speak the same language as the tool's own texts.
         QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
@@ -136,7 +136,7 @@ private slots:
     void everyCaptionFits()
     {
         QFETCH(Language, language);
-        window->ApplyLanguage(language);
+        window->applyLanguage(language);
         for (const I18n::Caption &c : I18n::languageTable(language).captions) {
             QWidget *w = child(I18n::text(c.control));
             const QString text = I18n::text(c.text);
@@ -171,16 +171,16 @@ private slots:
 
     void switchingClearsTheSelectionAndKeepsTheFields()
     {
-        QTest::mouseClick(child(u"CheckBox1"_qs), Qt::LeftButton);
-        auto *parameters = child<QComboBox>(u"ComboBox2"_qs);
+        QTest::mouseClick(child(u"expertModeBox"_qs), Qt::LeftButton);
+        auto *parameters = child<QComboBox>(u"parameterList"_qs);
         pickEntry(parameters, 9);
-        child<QLineEdit>(u"Edit2"_qs)->setText(u"0171"_qs);
-        QTest::mouseClick(child(u"Image4"_qs), Qt::LeftButton);
+        child<QLineEdit>(u"userValueField"_qs)->setText(u"0171"_qs);
+        QTest::mouseClick(child(u"frenchFlag"_qs), Qt::LeftButton);
         QCOMPARE(parameters->currentIndex(), -1);
         QCOMPARE(parameters->currentText(), QString());
-        QCOMPARE(child<QLineEdit>(u"Edit1"_qs)->text(), u"AT+EGPHN=1,\""_qs);
-        QCOMPARE(child<QLineEdit>(u"Edit2"_qs)->text(), u"0171"_qs);
-        QCOMPARE(child<QLineEdit>(u"Edit3"_qs)->text(), u"\",1"_qs);
+        QCOMPARE(child<QLineEdit>(u"commandField"_qs)->text(), u"AT+EGPHN=1,\""_qs);
+        QCOMPARE(child<QLineEdit>(u"userValueField"_qs)->text(), u"0171"_qs);
+        QCOMPARE(child<QLineEdit>(u"appendixField"_qs)->text(), u"\",1"_qs);
     }
 
     void startLanguageFollowsTheSystem_data()
@@ -207,12 +207,12 @@ private slots:
     void startsInTheSystemLanguage()
     {
         const QString expected = qEnvironmentVariable("PENDRAK_EXPECTED_LANGUAGE", u"English"_qs);
-        const QString connect = caption(u"BitBtn1"_qs);
+        const QString connect = caption(u"connectButton"_qs);
         if (expected == u"German")
             QCOMPARE(connect, u"Verbinden"_qs);
         else
             QCOMPARE(connect, u"Connect"_qs);
-        QCOMPARE(child<QComboBox>(u"ComboBox2"_qs)->count(), 41);
+        QCOMPARE(child<QComboBox>(u"parameterList"_qs)->count(), 41);
         QVERIFY(!window->messageText(1).isEmpty());
     }
 };

@@ -1,7 +1,7 @@
 #include "glyphbutton.h"
 #include "ptymodem.h"
 #include "windowtest.h"
-#include "zadeze.h"
+#include "mainwindow.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -44,45 +44,45 @@ private slots:
             bool enabled, shown;
         };
         const Row rows[] = {
-            {"Bevel1", "ZADEze", {8, 8, 531, 404}, nullptr, true, true},
-            {"Image1", "ZADEze", {18, 24, 170, 25}, nullptr, true, true},
-            {"Label2", "ZADEze", {200, 32, -1, -1}, u"Pendrak V1.2", true, true},
-            {"Image2", "ZADEze", {344, 20, 21, 15}, nullptr, true, true},
-            {"Image3", "ZADEze", {372, 20, 21, 15}, nullptr, true, true},
-            {"Image4", "ZADEze", {344, 40, 21, 15}, nullptr, true, true},
-            {"Image5", "ZADEze", {372, 40, 21, 15}, nullptr, true, true},
-            {"SpeedButton1", "ZADEze", {440, 16, 28, 28}, nullptr, true, true},
-            {"GroupBox3", "ZADEze", {280, 192, 248, 209}, u"Modem Answer", true, true},
-            {"Memo1", "GroupBox3", {8, 24, 226, 169}, u"", true, true},
-            {"GroupBox5", "ZADEze", {16, 168, 257, 233}, u"Configuration", true, true},
-            {"BitBtn10", "GroupBox5", {8, 36, 240, 30}, u"Autoset base parameters", false, true},
-            {"BitBtn11", "GroupBox5", {8, 76, 240, 30}, u"Set phone numbers", false, true},
-            {"BitBtn12", "GroupBox5", {8, 116, 240, 30}, u"Delete phone numbers", false, true},
-            {"BitBtn13", "GroupBox5", {8, 156, 240, 30}, u"Set Identity", false, true},
-            {"BitBtn14", "GroupBox5", {8, 196, 240, 30}, u"Set SMS-Text", false, true},
-            {"ProgressBar1", "GroupBox5", {149, 12, 100, 17}, nullptr, true, false},
-            {"CheckBox2", "GroupBox5", {8, 16, 129, 17}, u"invert alert", true, false},
-            {"GroupBox1", "ZADEze", {16, 64, 257, 97}, u"Communication", true, true},
-            {"ComboBox1", "GroupBox1", {16, 24, 81, 21}, nullptr, true, true},
-            {"BitBtn1", "GroupBox1", {16, 56, 100, 30}, u"Connect", true, true},
-            {"BitBtn2", "GroupBox1", {128, 56, 100, 30}, u"Disconnect", false, true},
-            {"BitBtn6", "GroupBox1", {128, 20, 100, 30}, u"Send All", false, true},
-            {"GroupBox2", "ZADEze", {16, 168, 257, 233}, u"Configuration", true, false},
-            {"ComboBox2", "GroupBox2", {8, 40, 233, 21}, nullptr, true, true},
-            {"BitBtn3", "GroupBox2", {100, 196, 141, 28}, u"Send to Modem", false, true},
-            {"Edit1", "GroupBox2", {8, 92, 233, 21}, u"ATI", false, true},
-            {"StaticText2", "GroupBox2", {8, 74, -1, -1}, u"Command", true, true},
-            {"Edit2", "GroupBox2", {8, 152, 233, 21}, u"", true, true},
-            {"StaticText3", "GroupBox2", {8, 134, -1, -1}, u"User-Value", true, true},
-            {"Edit3", "GroupBox2", {8, 200, 73, 21}, u"", false, true},
-            {"StaticText1", "GroupBox2", {8, 22, -1, -1}, u"Parameter", true, true},
-            {"StaticText4", "GroupBox2", {8, 182, -1, -1}, u"Appendix", true, true},
-            {"GroupBox4", "ZADEze", {280, 64, 249, 57}, u"Modem Type", true, true},
-            {"ComboBox4", "GroupBox4", {24, 20, 201, 21}, nullptr, true, true},
-            {"CheckBox1", "ZADEze", {408, 48, 97, 17}, u"Expert Mode", true, true},
-            {"GroupBox6", "ZADEze", {280, 128, 249, 57}, u"File", true, true},
-            {"BitBtn4", "GroupBox6", {16, 20, 100, 30}, u"Load", true, true},
-            {"BitBtn5", "GroupBox6", {128, 20, 100, 30}, u"Save", true, true},
+            {"headerPanel", "MainWindow", {8, 8, 531, 404}, nullptr, true, true},
+            {"logo", "MainWindow", {18, 24, 170, 25}, nullptr, true, true},
+            {"productLabel", "MainWindow", {200, 32, -1, -1}, u"Pendrak V1.2", true, true},
+            {"germanFlag", "MainWindow", {344, 20, 21, 15}, nullptr, true, true},
+            {"englishFlag", "MainWindow", {372, 20, 21, 15}, nullptr, true, true},
+            {"frenchFlag", "MainWindow", {344, 40, 21, 15}, nullptr, true, true},
+            {"spanishFlag", "MainWindow", {372, 40, 21, 15}, nullptr, true, true},
+            {"infoButton", "MainWindow", {440, 16, 28, 28}, nullptr, true, true},
+            {"answerGroup", "MainWindow", {280, 192, 248, 209}, u"Modem Answer", true, true},
+            {"answerDisplay", "answerGroup", {8, 24, 226, 169}, u"", true, true},
+            {"stepsGroup", "MainWindow", {16, 168, 257, 233}, u"Configuration", true, true},
+            {"autosetButton", "stepsGroup", {8, 36, 240, 30}, u"Autoset base parameters", false, true},
+            {"setPhoneNumbersButton", "stepsGroup", {8, 76, 240, 30}, u"Set phone numbers", false, true},
+            {"deletePhoneNumbersButton", "stepsGroup", {8, 116, 240, 30}, u"Delete phone numbers", false, true},
+            {"setIdentityButton", "stepsGroup", {8, 156, 240, 30}, u"Set Identity", false, true},
+            {"setSmsTextButton", "stepsGroup", {8, 196, 240, 30}, u"Set SMS-Text", false, true},
+            {"sendAllProgress", "stepsGroup", {149, 12, 100, 17}, nullptr, true, false},
+            {"invertAlertBox", "stepsGroup", {8, 16, 129, 17}, u"invert alert", true, false},
+            {"communicationGroup", "MainWindow", {16, 64, 257, 97}, u"Communication", true, true},
+            {"portList", "communicationGroup", {16, 24, 81, 21}, nullptr, true, true},
+            {"connectButton", "communicationGroup", {16, 56, 100, 30}, u"Connect", true, true},
+            {"disconnectButton", "communicationGroup", {128, 56, 100, 30}, u"Disconnect", false, true},
+            {"sendAllButton", "communicationGroup", {128, 20, 100, 30}, u"Send All", false, true},
+            {"expertGroup", "MainWindow", {16, 168, 257, 233}, u"Configuration", true, false},
+            {"parameterList", "expertGroup", {8, 40, 233, 21}, nullptr, true, true},
+            {"sendButton", "expertGroup", {100, 196, 141, 28}, u"Send to Modem", false, true},
+            {"commandField", "expertGroup", {8, 92, 233, 21}, u"ATI", false, true},
+            {"commandLabel", "expertGroup", {8, 74, -1, -1}, u"Command", true, true},
+            {"userValueField", "expertGroup", {8, 152, 233, 21}, u"", true, true},
+            {"userValueLabel", "expertGroup", {8, 134, -1, -1}, u"User-Value", true, true},
+            {"appendixField", "expertGroup", {8, 200, 73, 21}, u"", false, true},
+            {"parameterLabel", "expertGroup", {8, 22, -1, -1}, u"Parameter", true, true},
+            {"appendixLabel", "expertGroup", {8, 182, -1, -1}, u"Appendix", true, true},
+            {"modemTypeGroup", "MainWindow", {280, 64, 249, 57}, u"Modem Type", true, true},
+            {"modemTypeList", "modemTypeGroup", {24, 20, 201, 21}, nullptr, true, true},
+            {"expertModeBox", "MainWindow", {408, 48, 97, 17}, u"Expert Mode", true, true},
+            {"fileGroup", "MainWindow", {280, 128, 249, 57}, u"File", true, true},
+            {"loadButton", "fileGroup", {16, 20, 100, 30}, u"Load", true, true},
+            {"saveButton", "fileGroup", {128, 20, 100, 30}, u"Save", true, true},
         };
         for (const Row &r : rows) {
             QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromLatin1(r.parent) << r.bounds
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(window->size(), QSize(546, 419));
         QVERIFY(!(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
-        auto *types = child<QComboBox>("ComboBox4");
+        auto *types = child<QComboBox>("modemTypeList");
         QCOMPARE(types->count(), 2);
         QCOMPARE(types->itemText(0), QStringLiteral("erco&gener GenPro24e"));
         QCOMPARE(types->itemText(1), QStringLiteral("erco&gener GenPro25e"));
@@ -139,27 +139,27 @@ private slots:
         QCOMPARE(window->modemType(), 1);
         QCOMPARE(window->baudIndex(), 12);
 
-        auto *parameters = child<QComboBox>("ComboBox2");
+        auto *parameters = child<QComboBox>("parameterList");
         QCOMPARE(parameters->currentIndex(), 0);
         QCOMPARE(parameters->itemText(0), QStringLiteral("Check Modem"));
         QCOMPARE(parameters->itemText(29), QStringLiteral("----------------------------"));
         QCOMPARE(parameters->maxVisibleItems(), 15);
 
-        auto *ports = child<QComboBox>("ComboBox1");
+        auto *ports = child<QComboBox>("portList");
         QCOMPARE(ports->count(), 1);
         QCOMPARE(ports->currentText(), modem->slavePath());
         QCOMPARE(window->messageText(1), QStringLiteral("No RS232 Port, communication not possible!"));
 
-        for (const char *name : {"Timer1", "Timer2", "Timer3"})
+        for (const char *name : {"pollTimer", "autosetTimer", "sendAllTimer"})
             QVERIFY2(!timer(name)->isActive(), name);
     }
 
     void expertSwitch()
     {
-        auto *expert = child<QCheckBox>("CheckBox1");
-        auto *simple = child("GroupBox5");
-        auto *panel = child("GroupBox2");
-        auto *invert = child("CheckBox2");
+        auto *expert = child<QCheckBox>("expertModeBox");
+        auto *simple = child("stepsGroup");
+        auto *panel = child("expertGroup");
+        auto *invert = child("invertAlertBox");
 
         QTest::mouseClick(expert, Qt::LeftButton);
         QVERIFY(expert->isChecked());
@@ -197,18 +197,18 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, row);
         QFETCH(QStringList, fields);
-        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
-        auto *edit2 = child<QLineEdit>("Edit2");
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        auto *edit2 = child<QLineEdit>("userValueField");
         edit2->setText(u"typed"_qs); // so that emptying is seen
 
-        pickEntry(child<QComboBox>("ComboBox4"), type);
+        pickEntry(child<QComboBox>("modemTypeList"), type);
         QCOMPARE(window->modemType(), type);
         QCOMPARE(window->baudIndex(), type == 0 ? 6 : 12);
-        pickEntry(child<QComboBox>("ComboBox2"), row);
+        pickEntry(child<QComboBox>("parameterList"), row);
 
-        QCOMPARE(child<QComboBox>("ComboBox2")->currentIndex(), row);
+        QCOMPARE(child<QComboBox>("parameterList")->currentIndex(), row);
         const QStringList actual
-            = {child<QLineEdit>("Edit1")->text(), edit2->text(), child<QLineEdit>("Edit3")->text()};
+            = {child<QLineEdit>("commandField")->text(), edit2->text(), child<QLineEdit>("appendixField")->text()};
         QCOMPARE(actual, fields);
     }
 
@@ -230,12 +230,12 @@ private slots:
         QFETCH(int, row);
         QFETCH(bool, valueMasked);
         QFETCH(bool, appendixMasked);
-        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
-        pickEntry(child<QComboBox>("ComboBox4"), type);
-        pickEntry(child<QComboBox>("ComboBox2"), 40); // a masked field first: the next pick must reset it
-        pickEntry(child<QComboBox>("ComboBox2"), row);
-        auto *value = child<QLineEdit>("Edit2");
-        auto *appendix = child<QLineEdit>("Edit3");
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("modemTypeList"), type);
+        pickEntry(child<QComboBox>("parameterList"), 40); // a masked field first: the next pick must reset it
+        pickEntry(child<QComboBox>("parameterList"), row);
+        auto *value = child<QLineEdit>("userValueField");
+        auto *appendix = child<QLineEdit>("appendixField");
         QCOMPARE(value->echoMode() == QLineEdit::Password, valueMasked);
         QCOMPARE(appendix->echoMode() == QLineEdit::Password, appendixMasked);
         QCOMPARE(value->text(), window->commandTable().cell(row, type).userValue); // the value itself is intact
@@ -247,28 +247,28 @@ private slots:
 
     void typeSwitchAfterPickKeepsTheFields()
     {
-        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
-        pickEntry(child<QComboBox>("ComboBox2"), 9);
-        QCOMPARE(child<QLineEdit>("Edit3")->text(), u"\",1"_qs);
-        pickEntry(child<QComboBox>("ComboBox4"), 0);
-        QCOMPARE(child<QLineEdit>("Edit3")->text(), u"\",1"_qs);
-        pickEntry(child<QComboBox>("ComboBox2"), 9);
-        QCOMPARE(child<QLineEdit>("Edit3")->text(), u"\",128"_qs);
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), 9);
+        QCOMPARE(child<QLineEdit>("appendixField")->text(), u"\",1"_qs);
+        pickEntry(child<QComboBox>("modemTypeList"), 0);
+        QCOMPARE(child<QLineEdit>("appendixField")->text(), u"\",1"_qs);
+        pickEntry(child<QComboBox>("parameterList"), 9);
+        QCOMPARE(child<QLineEdit>("appendixField")->text(), u"\",128"_qs);
     }
 
     void typedTextReachesNoLookup()
     {
-        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
-        auto *parameters = child<QComboBox>("ComboBox2");
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        auto *parameters = child<QComboBox>("parameterList");
         pickEntry(parameters, 9);
 
         parameters->lineEdit()->selectAll();
         QTest::keyClicks(parameters->lineEdit(), u"Set nothing 99"_qs);
         QTest::keyClick(parameters->lineEdit(), Qt::Key_Return);
-        QCOMPARE(child<QLineEdit>("Edit1")->text(), u"AT+EGPHN=1,\""_qs);
+        QCOMPARE(child<QLineEdit>("commandField")->text(), u"AT+EGPHN=1,\""_qs);
         QCOMPARE(parameters->currentText(), u"Set destination number 1"_qs); // put back on leaving
 
-        auto *types = child<QComboBox>("ComboBox4");
+        auto *types = child<QComboBox>("modemTypeList");
         types->lineEdit()->selectAll();
         QTest::keyClicks(types->lineEdit(), u"GenPro99"_qs);
         QTest::keyClick(types->lineEdit(), Qt::Key_Return);
@@ -294,28 +294,28 @@ private slots:
         QFETCH(QSize, answerGroup);
         QFETCH(QSize, bevel);
         window->resize(client);
-        QCOMPARE(child("Memo1")->size(), memo);
-        QCOMPARE(child("GroupBox3")->size(), answerGroup);
-        QCOMPARE(child("Bevel1")->size(), bevel);
-        QCOMPARE(child("GroupBox3")->pos(), QPoint(280, 192));
+        QCOMPARE(child("answerDisplay")->size(), memo);
+        QCOMPARE(child("answerGroup")->size(), answerGroup);
+        QCOMPARE(child("headerPanel")->size(), bevel);
+        QCOMPARE(child("answerGroup")->pos(), QPoint(280, 192));
     }
 
     void noPortAtStartThenAPortAppears()
     {
         window.reset();
         qputenv("PENDRAK_EXTRA_PORTS", "");
-        window = std::make_unique<TZADEze>();
+        window = std::make_unique<MainWindow>();
         const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].title, u"QUARVEL"_qs);
         QCOMPARE(boxes[0].text, u"No RS232 Port, communication not possible!"_qs);
         QCOMPARE(boxes[0].icon, QMessageBox::Information);
-        QVERIFY(!child("BitBtn1")->isEnabled());
-        QVERIFY(!child("BitBtn2")->isEnabled());
-        QVERIFY(child("ComboBox1")->isEnabled());
+        QVERIFY(!child("connectButton")->isEnabled());
+        QVERIFY(!child("disconnectButton")->isEnabled());
+        QVERIFY(child("portList")->isEnabled());
 
         // Opening the list with still no port says nothing more.
-        auto *ports = child<QComboBox>("ComboBox1");
+        auto *ports = child<QComboBox>("portList");
         ports->showPopup();
         ports->hidePopup();
         QCOMPARE(MessageBox::takeRecords().size(), 0);
@@ -325,7 +325,7 @@ private slots:
         ports->showPopup();
         ports->hidePopup();
         QCOMPARE(ports->currentText(), modem->slavePath());
-        QVERIFY(child("BitBtn1")->isEnabled());
+        QVERIFY(child("connectButton")->isEnabled());
     }
 };
 

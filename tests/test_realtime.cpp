@@ -2,7 +2,7 @@
 // it is labelled slow and left out of the default run: `make slow-test` runs it.
 #include "ptymodem.h"
 #include "windowsupport.h"
-#include "zadeze.h"
+#include "mainwindow.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -17,15 +17,15 @@ private slots:
         PtyModem modem(u"GenPro25e"_qs);
         QVERIFY(modem.isOpen());
         qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem.slavePath()));
-        TZADEze window;
+        MainWindow window;
         window.show();
-        auto *connectButton = window.findChild<QWidget *>(u"BitBtn1"_qs);
+        auto *connectButton = window.findChild<QWidget *>(u"connectButton"_qs);
         QTest::mouseClick(connectButton, Qt::LeftButton);
         QCOMPARE(window.windowTitle(), u"ZADEze connected"_qs);
 
-        auto *autoset = window.findChild<QTimer *>(u"Timer2"_qs);
+        auto *autoset = window.findChild<QTimer *>(u"autosetTimer"_qs);
         QElapsedTimer clock;
-        QTest::mouseClick(window.findChild<QWidget *>(u"BitBtn10"_qs), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QWidget *>(u"autosetButton"_qs), Qt::LeftButton);
         clock.start();
         QTRY_VERIFY_WITH_TIMEOUT(!autoset->isActive(), 20000);
         const qint64 ms = clock.elapsed();

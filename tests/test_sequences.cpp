@@ -3,7 +3,7 @@
 #include "modemlink.h"
 #include "ptymodem.h"
 #include "windowtest.h"
-#include "zadeze.h"
+#include "mainwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,9 +44,9 @@ class TestSequences : public WindowTest
 private:
     void connectAs(int type, bool invert = false)
     {
-        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton); // "invert alert" shows after the first switch
-        QTest::mouseClick(child("CheckBox1"), Qt::LeftButton);
-        child<QCheckBox>("CheckBox2")->setChecked(invert);
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton); // "invert alert" shows after the first switch
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        child<QCheckBox>("invertAlertBox")->setChecked(invert);
         WindowTest::connectAs(type);
         window->modemLink()->setPollWait(0); // the driven clock does not wait for bytes
     }
@@ -54,13 +54,13 @@ private:
     // Plays the clock of a run without waiting for it: five 20 ms sequence ticks to each 100 ms
     // poll tick, with no return to the event loop in between, so the real timers stay out of it.
     // Returns the number of poll ticks the run took.
-    int drive(const char *sequenceTimer, void (TZADEze::*tick)(), int maxPolls = 1000)
+    int drive(const char *sequenceTimer, void (MainWindow::*tick)(), int maxPolls = 1000)
     {
         int polls = 0;
         for (int i = 1; timer(sequenceTimer)->isActive() && polls < maxPolls; ++i) {
             (window.get()->*tick)();
             if (i % 5 == 0) {
-                window->Timer1Timer();
+                window->onPollTimer();
                 ++polls;
             }
         }
@@ -98,26 +98,26 @@ private slots:
         QFETCH(QByteArray, bytes);
         connectAs(type, invert);
 
-        QTest::mouseClick(child("BitBtn10"), Qt::LeftButton);
-        QVERIFY(timer("Timer2")->isActive());
+        QTest::mouseClick(child("autosetButton"), Qt::LeftButton);
+        QVERIFY(timer("autosetTimer")->isActive());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        const int polls = drive("Timer2", &TZADEze::Timer2Timer);
+        const int polls = drive("autosetTimer", &MainWindow::onAutosetTick);
 
         QCOMPARE(polls, 151); // 160 steps less the nine sends' own: about 15 s
-        QVERIFY(!timer("Timer2")->isActive());
+        QVERIFY(!timer("autosetTimer")->isActive());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QTRY_COMPARE(modem->received(), bytes);
         QCOMPARE(modem->simulator().state().resets, 2);
-        QVERIFY(!child<GlyphButton>("BitBtn10")->isDone()); // Autoset sets no mark
+        QVERIFY(!child<GlyphButton>("autosetButton")->isDone()); // Autoset sets no mark
     }
 
     void invertAlertIsReadOnEveryTick()
     {
         connectAs(0);
-        QTest::mouseClick(child("BitBtn10"), Qt::LeftButton);
-        drive("Timer2", &TZADEze::Timer2Timer, 100); // up to and with input 1 (step 100, less 3 sends)
-        child<QCheckBox>("CheckBox2")->setChecked(true);
-        drive("Timer2", &TZADEze::Timer2Timer);
+        QTest::mouseClick(child("autosetButton"), Qt::LeftButton);
+        drive("autosetTimer", &MainWindow::onAutosetTick, 100); // up to and with input 1 (step 100, less 3 sends)
+        child<QCheckBox>("invertAlertBox")->setChecked(true);
+        drive("autosetTimer", &MainWindow::onAutosetTick);
         QTRY_VERIFY(modem->received().endsWith(commands(
             {"AT+EGINP=1,1,00005,\"O\",\"S\"", "AT+EGINP=2,1,00005,\"C\",\"S\"", "AT+EGINP=3,1,00005,\"C\",\"S\""})));
     }
@@ -150,29 +150,29 @@ private slots:
         set.smsTexts = {QString(), u"Door open"_qs, QString()};
         QTemporaryDir dir;
         QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), set, nullptr));
-        window->ladedaten(dir.filePath(u"site.gsm"_qs));
+        window->loadFile(dir.filePath(u"site.gsm"_qs));
         connectAs(type);
-        QVERIFY(child("BitBtn6")->isEnabled());
+        QVERIFY(child("sendAllButton")->isEnabled());
 
-        child<GlyphButton>("BitBtn12")->setDone(true);
-        auto *progress = child<QProgressBar>("ProgressBar1");
-        QTest::mouseClick(child("BitBtn6"), Qt::LeftButton);
-        QVERIFY(!child<GlyphButton>("BitBtn12")->isDone()); // the start takes every mark back
-        QVERIFY(!child("BitBtn6")->isEnabled());
+        child<GlyphButton>("deletePhoneNumbersButton")->setDone(true);
+        auto *progress = child<QProgressBar>("sendAllProgress");
+        QTest::mouseClick(child("sendAllButton"), Qt::LeftButton);
+        QVERIFY(!child<GlyphButton>("deletePhoneNumbersButton")->isDone()); // the start takes every mark back
+        QVERIFY(!child("sendAllButton")->isEnabled());
         QVERIFY(progress->isHidden());
 
-        QCOMPARE(drive("Timer3", &TZADEze::Timer3Timer, 6), 6);
+        QCOMPARE(drive("sendAllTimer", &MainWindow::onSendAllTick, 6), 6);
         QVERIFY(!progress->isHidden()); // shown from step 5 on
-        const int polls = 6 + drive("Timer3", &TZADEze::Timer3Timer);
+        const int polls = 6 + drive("sendAllTimer", &MainWindow::onSendAllTick);
 
         QCOMPARE(polls, 283); // 310 steps less the sends' 27: about 30 s
         QVERIFY(progress->isHidden());
         QCOMPARE(progress->value(), 270);
-        for (const char *name : {"BitBtn10", "BitBtn11", "BitBtn12", "BitBtn13", "BitBtn14"})
+        for (const char *name : {"autosetButton", "setPhoneNumbersButton", "deletePhoneNumbersButton", "setIdentityButton", "setSmsTextButton"})
             QVERIFY2(child<GlyphButton>(name)->isDone(), name);
-        QVERIFY(child("BitBtn6")->isEnabled());
+        QVERIFY(child("sendAllButton")->isEnabled());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
-        QCOMPARE(child<QComboBox>("ComboBox2")->currentIndex(), 32); // the sends with values leave the list
+        QCOMPARE(child<QComboBox>("parameterList")->currentIndex(), 32); // the sends with values leave the list
         QTRY_COMPARE(modem->received(), bytes);
     }
 
@@ -183,9 +183,9 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("firstTimer");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("Autoset, then Send All clicked") << u"BitBtn10"_qs << u"Timer2"_qs << kBase24e;
+        QTest::newRow("Autoset, then Send All clicked") << u"autosetButton"_qs << u"autosetTimer"_qs << kBase24e;
         QTest::newRow("Send All, then Autoset clicked")
-            << u"BitBtn6"_qs << u"Timer3"_qs
+            << u"sendAllButton"_qs << u"sendAllTimer"_qs
             << kBase24e
                    + commands({"AT+EGPHN=1,\"1\",128", "AT+EGPHN=2", "AT+EGPHN=3", "AT+EGPHN=4", "AT+EGPHN=5",
                                "AT+EGIDT=\"\"", "AT+EGINP=1,\"C\",\"\"", "AT+EGINP=2,\"C\",\"\"",
@@ -201,51 +201,51 @@ private slots:
         set.phoneNumber(1) = u"1"_qs;
         QTemporaryDir dir;
         QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), set, nullptr));
-        window->ladedaten(dir.filePath(u"site.gsm"_qs));
+        window->loadFile(dir.filePath(u"site.gsm"_qs));
         connectAs(0);
-        QVERIFY(child("BitBtn10")->isEnabled() && child("BitBtn6")->isEnabled());
+        QVERIFY(child("autosetButton")->isEnabled() && child("sendAllButton")->isEnabled());
 
         QTest::mouseClick(child(first.toLatin1().constData()), Qt::LeftButton);
-        QVERIFY(!child("BitBtn10")->isEnabled());
-        QVERIFY(!child("BitBtn6")->isEnabled());
+        QVERIFY(!child("autosetButton")->isEnabled());
+        QVERIFY(!child("sendAllButton")->isEnabled());
         const QByteArray timerName = firstTimer.toLatin1();
-        const QByteArray otherTimer = timerName == "Timer2" ? "Timer3" : "Timer2";
-        const auto tick = timerName == "Timer2" ? &TZADEze::Timer2Timer : &TZADEze::Timer3Timer;
+        const QByteArray otherTimer = timerName == "autosetTimer" ? "sendAllTimer" : "autosetTimer";
+        const auto tick = timerName == "autosetTimer" ? &MainWindow::onAutosetTick : &MainWindow::onSendAllTick;
         drive(timerName.constData(), tick, 40);
-        window->BitBtn10Click(); // as a click queued before the button was disabled would
-        window->BitBtn6Click();
+        window->onAutosetClicked(); // as a click queued before the button was disabled would
+        window->onSendAllClicked();
         QVERIFY(!timer(otherTimer.constData())->isActive());
         drive(timerName.constData(), tick);
         QTRY_COMPARE(modem->received(), bytes);
-        QVERIFY(child("BitBtn10")->isEnabled());
-        QVERIFY(child("BitBtn6")->isEnabled());
+        QVERIFY(child("autosetButton")->isEnabled());
+        QVERIFY(child("sendAllButton")->isEnabled());
     }
 
     void disconnectInTheMiddleStopsTheSequence()
     {
         connectAs(1);
         window->configurationSet().phoneNumber(1) = u"1"_qs;
-        child("BitBtn6")->setEnabled(true);
-        QTest::mouseClick(child("BitBtn6"), Qt::LeftButton);
+        child("sendAllButton")->setEnabled(true);
+        QTest::mouseClick(child("sendAllButton"), Qt::LeftButton);
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        drive("Timer3", &TZADEze::Timer3Timer, 160); // past the first mark
-        QVERIFY(child<GlyphButton>("BitBtn10")->isDone());
+        drive("sendAllTimer", &MainWindow::onSendAllTick, 160); // past the first mark
+        QVERIFY(child<GlyphButton>("autosetButton")->isDone());
 
-        QTest::mouseClick(child("BitBtn2"), Qt::LeftButton);
-        QVERIFY(!timer("Timer1")->isActive());
-        QVERIFY(!timer("Timer3")->isActive());
+        QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
+        QVERIFY(!timer("pollTimer")->isActive());
+        QVERIFY(!timer("sendAllTimer")->isActive());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
-        QVERIFY(child("ProgressBar1")->isHidden());
-        QVERIFY(!child<GlyphButton>("BitBtn10")->isDone());
+        QVERIFY(child("sendAllProgress")->isHidden());
+        QVERIFY(!child<GlyphButton>("autosetButton")->isDone());
         connectAs(1);
-        QVERIFY(child("BitBtn10")->isEnabled());
+        QVERIFY(child("autosetButton")->isEnabled());
     }
 
     void closingTheWindowInTheMiddleRestoresTheCursor()
     {
         connectAs(0);
-        QTest::mouseClick(child("BitBtn10"), Qt::LeftButton);
-        drive("Timer2", &TZADEze::Timer2Timer, 20);
+        QTest::mouseClick(child("autosetButton"), Qt::LeftButton);
+        drive("autosetTimer", &MainWindow::onAutosetTick, 20);
         QVERIFY(QApplication::overrideCursor());
         window.reset(); // cleanup() checks the cursor
     }

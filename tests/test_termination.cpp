@@ -6,7 +6,7 @@
 #include "serialport.h"
 #include "terminationsignals.h"
 #include "testsupport.h"
-#include "zadeze.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -54,10 +54,10 @@ int runChild(int argc, char *argv[], const QByteArray &mode)
     MessageBox::setFallbackAnswer(QMessageBox::Cancel); // the window's own boxes never wait
     int code = 0;
     {
-        TZADEze window;
+        MainWindow window;
         window.selectPort(qEnvironmentVariable("PENDRAK_EXTRA_PORTS"));
         window.show();
-        QTest::mouseClick(window.findChild<QWidget *>(u"BitBtn1"_qs), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QWidget *>(u"connectButton"_qs), Qt::LeftButton);
         if (window.windowTitle() != u"ZADEze connected"_qs || !SerialPort::IsOpen()) {
             report("no connection");
             return 2;

@@ -61,15 +61,15 @@ private slots:
         connectAs(1);
         QTRY_COMPARE(shownTitle(window.get()), u"ZADEze connected"_qs);
 
-        QTest::mouseClick(child("SpeedButton1"), Qt::LeftButton);
-        auto *info = window->findChild<QDialog *>(u"InfoBox"_qs);
+        QTest::mouseClick(child("infoButton"), Qt::LeftButton);
+        auto *info = window->findChild<QDialog *>(u"InfoWindow"_qs);
         QVERIFY(QTest::qWaitForWindowExposed(info));
         QTRY_COMPARE(shownTitle(info), u"Info"_qs);
         info->close();
 
         QString phoneTitle;
         const NextModal phone = readNextModalTitle(u"Input"_qs, phoneTitle);
-        QTest::mouseClick(child("BitBtn11"), Qt::LeftButton);
+        QTest::mouseClick(child("setPhoneNumbersButton"), Qt::LeftButton);
         QCOMPARE(phoneTitle, u"Input"_qs);
     }
 
@@ -77,8 +77,8 @@ private slots:
     {
         QString boxTitle;
         const NextModal box = readNextModalTitle(u"ERROR"_qs, boxTitle);
-        child<QComboBox>("ComboBox1")->setEditText(u"/dev/typed-by-hand"_qs);
-        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        child<QComboBox>("portList")->setEditText(u"/dev/typed-by-hand"_qs);
+        QTest::mouseClick(child("connectButton"), Qt::LeftButton);
         QCOMPARE(boxTitle, u"ERROR"_qs);
         MessageBox::takeRecords();
     }

@@ -4,7 +4,7 @@
 #include "ptymodem.h"
 #include "toolsettings.h"
 #include "windowsupport.h"
-#include "zadeze.h"
+#include "mainwindow.h"
 
 #include <QFile>
 
@@ -20,7 +20,7 @@ protected:
     WindowTest() { MessageBox::setFallbackAnswer(QMessageBox::Cancel); }
 
     std::unique_ptr<PtyModem> modem;
-    std::unique_ptr<TZADEze> window;
+    std::unique_ptr<MainWindow> window;
 
     // A new modem on a new line, the one port the window lists from now on.
     void plugIn(const QString &model = QStringLiteral("GenPro25e"))
@@ -32,7 +32,7 @@ protected:
 
     void openWindow(const ToolSettings &settings = {})
     {
-        window = std::make_unique<TZADEze>(settings);
+        window = std::make_unique<MainWindow>(settings);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -60,8 +60,8 @@ protected:
 
     void connectAs(int type)
     {
-        pickEntry(child<QComboBox>("ComboBox4"), type);
-        QTest::mouseClick(child("BitBtn1"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("modemTypeList"), type);
+        QTest::mouseClick(child("connectButton"), Qt::LeftButton);
         QCOMPARE(window->windowTitle(), QStringLiteral("ZADEze connected"));
     }
 };

@@ -11,12 +11,12 @@ class QButtonGroup;
 class QLineEdit;
 
 namespace Ui {
-class TPhoneBox;
+class PhoneNumberDialog;
 }
 
 // Enters or deletes destination numbers 1-5. What the user types is stored in the configuration
 // set at once, whether or not the dialog is then confirmed.
-class TPhoneBox : public QDialog
+class PhoneNumberDialog : public QDialog
 {
     Q_OBJECT
 
@@ -24,8 +24,8 @@ public:
     // What typing may fill; a longer number from a file is shown whole.
     static constexpr int Positions = 20;
 
-    explicit TPhoneBox(ConfigurationSet &set, QWidget *parent = nullptr);
-    ~TPhoneBox() override;
+    explicit PhoneNumberDialog(ConfigurationSet &set, QWidget *parent = nullptr);
+    ~PhoneNumberDialog() override;
 
     void setCaptions(const QString &title, const QString &selector, const QString &confirm, const QString &cancel);
     // Selects slot 1 and shows its stored number.
@@ -36,13 +36,13 @@ public:
     QString fieldValue() const;
 
 public slots:
-    void RadioGroup1Click(int slot);
-    void MaskEdit1Change();
+    void onSlotPicked(int slot);
+    void onTextEdited();
 
 private:
     void loadField(int slot);
 
-    std::unique_ptr<Ui::TPhoneBox> ui;
+    std::unique_ptr<Ui::PhoneNumberDialog> ui;
     ConfigurationSet &m_set;
     QButtonGroup *m_slots;
     LineInput *m_input;

@@ -8,19 +8,19 @@ class LineInput;
 class QLineEdit;
 
 namespace Ui {
-class TEditBox;
+class IdentityDialog;
 }
 
 // Enters the device identity. Nothing is stored here: the caller stores it after the send.
-class TEditBox : public QDialog
+class IdentityDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     static constexpr int TypingLimit = 20;
 
-    explicit TEditBox(QWidget *parent = nullptr);
-    ~TEditBox() override;
+    explicit IdentityDialog(QWidget *parent = nullptr);
+    ~IdentityDialog() override;
 
     void setCaptions(const QString &title, const QString &confirm, const QString &cancel);
     QLineEdit *identityField() const;
@@ -28,6 +28,6 @@ public:
     void load(const QString &identity);
 
 private:
-    std::unique_ptr<Ui::TEditBox> ui;
+    std::unique_ptr<Ui::IdentityDialog> ui;
     LineInput *m_input;
 };

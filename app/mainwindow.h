@@ -21,26 +21,26 @@
 
 class GlyphButton;
 class LineInput;
-class TEditBox;
-class TInfoBox;
-class TPhoneBox;
-class TSMSBox;
+class IdentityDialog;
+class InfoWindow;
+class PhoneNumberDialog;
+class SmsTextDialog;
 class QComboBox;
 class QFileDialog;
 class QTimer;
 
 namespace Ui {
-class TZADEze;
+class MainWindow;
 }
 
 // The main window: connection panel, modem type, simple-mode steps and the expert panel.
-class TZADEze : public QWidget
+class MainWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TZADEze(const ToolSettings &settings = {}, QWidget *parent = nullptr);
-    ~TZADEze() override;
+    explicit MainWindow(const ToolSettings &settings = {}, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     int modemType() const { return m_modemType; }
     int baudIndex() const { return m_baudIndex; }
@@ -49,7 +49,7 @@ public:
     // MessageTexts, numbered from 1 as in I18n::Message.
     QString messageText(int number) const { return m_messageTexts.value(number - 1); }
 
-    void ApplyLanguage(I18n::Language language);
+    void applyLanguage(I18n::Language language);
     // Selects the listed port `port`, if it is listed.
     void selectPort(const QString &port);
 
@@ -58,51 +58,51 @@ public:
     ModemLink *modemLink() const { return m_link; }
 
     // Loads row `row` of the current modem type into the command fields and sends it.
-    bool SendMessage(int row);
-    void ladedaten(const QString &fileName);
-    void savedaten(const QString &fileName);
+    bool sendRow(int row);
+    void loadFile(const QString &fileName);
+    void saveFile(const QString &fileName);
 
 public slots:
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void onConnectClicked();
+    void onDisconnectClicked();
     // Sends the three command fields; false if the bytes could not all be handed to the port.
-    bool BitBtn3Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void Timer1Timer();
+    bool sendCommandFields();
+    void onLoadClicked();
+    void onSaveClicked();
+    void onPollTimer();
     // Tells what a poll found; false when the line was lost (and the window disconnected).
     bool reportPoll(const ModemLink::Poll &poll);
-    void BitBtn6Click();
-    void BitBtn10Click();
-    void BitBtn11Click();
-    void BitBtn12Click();
-    void BitBtn13Click();
-    void BitBtn14Click();
-    void Timer2Timer();
-    void Timer3Timer();
-    void checkCOMs();
-    void ComboBox1DropDown();
-    void CheckBox1Click();
-    void ComboBox2Change(int index);
-    void ComboBox4Change(int index);
-    void SpeedButton1Click();
-    void Image2Click();
-    void Image3Click();
-    void Image4Click();
-    void Image5Click();
+    void onSendAllClicked();
+    void onAutosetClicked();
+    void onSetPhoneNumbersClicked();
+    void onDeletePhoneNumbersClicked();
+    void onSetIdentityClicked();
+    void onSetSmsTextClicked();
+    void onAutosetTick();
+    void onSendAllTick();
+    void refreshPortList();
+    void onPortListOpened();
+    void onExpertModeClicked();
+    void onParameterPicked(int index);
+    void onModemTypePicked(int index);
+    void onInfoClicked();
+    void onGermanFlagClicked();
+    void onEnglishFlagClicked();
+    void onFrenchFlagClicked();
+    void onSpanishFlagClicked();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // AppMessage: takes the receive notification out of the application's event stream.
+    // onReceiveNotification: takes the receive notification out of the application's event stream.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormCreate();
-    void FormResize();
+    void setupWindow();
+    void layoutAnswerPanel();
     void setupPictures();
     void connectSignals();
     void showNoPortMessage();
-    void AppMessage(std::uint32_t eventMask, std::int32_t waiting);
+    void onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting);
     void connectionLost();
     void fillCommandFields(const Modem::Send &send);
     bool sequenceRunning() const;
@@ -117,7 +117,7 @@ private:
     void restoreCursor();
     void showFileError(const QString &message);
 
-    std::unique_ptr<Ui::TZADEze> ui;
+    std::unique_ptr<Ui::MainWindow> ui;
     ToolSettings m_settings;
     ModemLink *m_link;
     Modem::CommandTable m_table;
@@ -129,20 +129,20 @@ private:
     bool m_noPortShown = false;
     ConfigurationSet m_set;
     bool m_dataLoaded = false;
-    qint32 StepCounter = 0;
+    qint32 m_stepCounter = 0;
     bool m_waitCursor = false;
     std::unique_ptr<AnswerDisplay> m_answers;
     LineInput *m_userValue = nullptr;
-    TInfoBox *InfoBox = nullptr;
-    TEditBox *EditBox = nullptr;
-    TPhoneBox *PhoneBox = nullptr;
-    TSMSBox *SMSBox = nullptr;
-    QFileDialog *OpenDialog1 = nullptr; // made on first use
-    QFileDialog *SaveDialog1 = nullptr;
+    InfoWindow *m_infoWindow = nullptr;
+    IdentityDialog *m_identityDialog = nullptr;
+    PhoneNumberDialog *m_phoneDialog = nullptr;
+    SmsTextDialog *m_smsDialog = nullptr;
+    QFileDialog *m_openDialog = nullptr; // made on first use
+    QFileDialog *m_saveDialog = nullptr;
 
-    QTimer *Timer1;
-    QTimer *Timer2;
-    QTimer *Timer3;
+    QTimer *m_pollTimer;
+    QTimer *m_autosetTimer;
+    QTimer *m_sendAllTimer;
 };
 
 // The entry of `combo` that its text selects, or -1 for typed text that matches no entry.

@@ -11,19 +11,19 @@ class QButtonGroup;
 class QLineEdit;
 
 namespace Ui {
-class TSMSBox;
+class SmsTextDialog;
 }
 
 // Enters the SMS texts of alarm inputs 1-3. What the user types is stored at once.
-class TSMSBox : public QDialog
+class SmsTextDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     static constexpr int TypingLimit = 120;
 
-    explicit TSMSBox(ConfigurationSet &set, QWidget *parent = nullptr);
-    ~TSMSBox() override;
+    explicit SmsTextDialog(ConfigurationSet &set, QWidget *parent = nullptr);
+    ~SmsTextDialog() override;
 
     void setCaptions(const QString &title, const QString &selector, const QString &confirm, const QString &cancel);
     void openOnFirstSlot();
@@ -31,11 +31,11 @@ public:
     QLineEdit *textField() const;
 
 public slots:
-    void RadioGroup1Click(int channel);
-    void MaskEdit1Change();
+    void onSlotPicked(int channel);
+    void onTextEdited();
 
 private:
-    std::unique_ptr<Ui::TSMSBox> ui;
+    std::unique_ptr<Ui::SmsTextDialog> ui;
     ConfigurationSet &m_set;
     QButtonGroup *m_slots;
     LineInput *m_input;

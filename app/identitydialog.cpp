@@ -1,0 +1,28 @@
+#include "identitydialog.h"
+#include "ui_identitydialog.h"
+
+#include "dialogsupport.h"
+#include "lineinput.h"
+
+IdentityDialog::IdentityDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::IdentityDialog>())
+{
+    ui->setupUi(this);
+    DialogSupport::prepareWindow(this);
+    DialogSupport::prepareButtons(this, ui->confirmButton, ui->cancelButton);
+    m_input = new LineInput(ui->identityField, TypingLimit);
+}
+
+IdentityDialog::~IdentityDialog() = default;
+
+void IdentityDialog::setCaptions(const QString &title, const QString &confirm, const QString &cancel)
+{
+    setWindowTitle(title);
+    ui->confirmButton->setText(confirm);
+    ui->cancelButton->setText(cancel);
+}
+
+QLineEdit *IdentityDialog::identityField() const { return ui->identityField; }
+
+void IdentityDialog::load(const QString &identity) { m_input->load(identity); }

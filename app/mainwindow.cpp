@@ -1,0 +1,658 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "appinfo.h"
+#include "artwork.h"
+#include "configfile.h"
+#include "identitydialog.h"
+#include "infowindow.h"
+#include "lineinput.h"
+#include "messagebox.h"
+#include "modemlink.h"
+#include "modemtypes.h"
+#include "phonenumberdialog.h"
+#include "rxnotifyevent.h"
+#include "smstextdialog.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+using namespace I18n;
+
+namespace {
+
+// Typed text in the parameter and modem type lists never stands: leaving the field puts back the
+// text of the entry that is selected (or nothing, when none is).
+void revertTypedText(QComboBox *combo)
+{
+    QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, combo, [combo] {
+        if (selectedEntry(combo) < 0)
+            combo->setEditText(combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString());
+    });
+}
+
+} // namespace
+
+int selectedEntry(const QComboBox *combo)
+{
+    return combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+MainWindow::MainWindow(const ToolSettings &settings, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::MainWindow>())
+    , m_settings(settings)
+    , m_link(new ModemLink(this))
+    , m_table(settings.commands)
+    , m_pollTimer(new QTimer(this))
+    , m_autosetTimer(new QTimer(this))
+    , m_sendAllTimer(new QTimer(this))
+{
+    // The window's layout was drawn for an 8 pt interface font.
+    QFont interfaceFont = font();
+    interfaceFont.setPointSize(8);
+    setFont(interfaceFont);
+    ui->setupUi(this);
+    m_pollTimer->setObjectName(QStringLiteral("pollTimer"));
+    m_pollTimer->setInterval(100);
+    m_pollTimer->setTimerType(Qt::PreciseTimer);
+    m_autosetTimer->setObjectName(QStringLiteral("autosetTimer"));
+    m_autosetTimer->setInterval(20);
+    m_sendAllTimer->setObjectName(QStringLiteral("sendAllTimer"));
+    m_sendAllTimer->setInterval(20);
+
+    setupPictures();
+    connectSignals();
+    ui->answerDisplay->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_answers = std::make_unique<AnswerDisplay>(ui->answerDisplay);
+    m_userValue = new LineInput(ui->userValueField);
+    ui->portList->setEditText(QStringLiteral("Select Port"));
+    ui->modemTypeList->setEditText(QStringLiteral("Select..."));
+    ui->productLabel->setText(QString::fromUtf16(AppInfo::ProductLabel));
+    ui->productLabel->adjustSize();
+
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    setupWindow();
+
+    // The secondary windows live as long as the main window and are shown when needed.
+    m_infoWindow = new InfoWindow(m_settings.makerName, m_settings.webAddress, m_settings.authorLine, this);
+    m_identityDialog = new IdentityDialog(this);
+    m_phoneDialog = new PhoneNumberDialog(m_set, this);
+    m_smsDialog = new SmsTextDialog(m_set, this);
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    restoreCursor();
+}
+
+void MainWindow::setupPictures()
+{
+    ui->logo->setPixmap(Artwork::logo(ui->logo->size()));
+    const std::pair<ClickableLabel *, Language> flags[] = {{ui->germanFlag, Language::German},
+                                                           {ui->englishFlag, Language::English},
+                                                           {ui->frenchFlag, Language::French},
+                                                           {ui->spanishFlag, Language::Spanish}};
+    for (const auto &[label, language] : flags)
+        label->setPixmap(Artwork::flag(language, label->size()));
+
+    ui->infoButton->setIcon(Artwork::standardIcon(QStyle::SP_MessageBoxInformation));
+    ui->infoButton->setIconSize(QSize(22, 22));
+    ui->connectButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogYesButton));
+    ui->disconnectButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogNoButton));
+    ui->sendAllButton->setIcon(Artwork::standardIcon(QStyle::SP_ArrowUp));
+    ui->loadButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogOpenButton));
+    ui->saveButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogSaveButton));
+    for (GlyphButton *step : {ui->autosetButton, ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton})
+        step->setIcon(Artwork::standardIcon(QStyle::SP_DialogApplyButton));
+}
+
+void MainWindow::connectSignals()
+{
+    connect(ui->connectButton, &QPushButton::clicked, this, &MainWindow::onConnectClicked);
+    connect(ui->disconnectButton, &QPushButton::clicked, this, &MainWindow::onDisconnectClicked);
+    connect(ui->sendButton, &QPushButton::clicked, this, &MainWindow::sendCommandFields);
+    connect(ui->loadButton, &QPushButton::clicked, this, &MainWindow::onLoadClicked);
+    connect(ui->saveButton, &QPushButton::clicked, this, &MainWindow::onSaveClicked);
+    connect(ui->sendAllButton, &QPushButton::clicked, this, &MainWindow::onSendAllClicked);
+    connect(ui->autosetButton, &QPushButton::clicked, this, &MainWindow::onAutosetClicked);
+    connect(ui->setPhoneNumbersButton, &QPushButton::clicked, this, &MainWindow::onSetPhoneNumbersClicked);
+    connect(ui->deletePhoneNumbersButton, &QPushButton::clicked, this, &MainWindow::onDeletePhoneNumbersClicked);
+    connect(ui->setIdentityButton, &QPushButton::clicked, this, &MainWindow::onSetIdentityClicked);
+    connect(ui->setSmsTextButton, &QPushButton::clicked, this, &MainWindow::onSetSmsTextClicked);
+    connect(m_pollTimer, &QTimer::timeout, this, &MainWindow::onPollTimer);
+    connect(m_link, &ModemLink::lateReport, this, &MainWindow::reportPoll);
+    connect(m_autosetTimer, &QTimer::timeout, this, &MainWindow::onAutosetTick);
+    connect(m_sendAllTimer, &QTimer::timeout, this, &MainWindow::onSendAllTick);
+    connect(ui->portList, &PortComboBox::aboutToShowPopup, this, &MainWindow::onPortListOpened);
+    connect(ui->portList, &QComboBox::currentIndexChanged, this, [this](int entry) {
+        ui->portList->setToolTip(ui->portList->itemData(entry, Qt::ToolTipRole).toString());
+    });
+    connect(ui->expertModeBox, &QCheckBox::clicked, this, &MainWindow::onExpertModeClicked);
+    connect(ui->parameterList, &QComboBox::activated, this, &MainWindow::onParameterPicked);
+    connect(ui->modemTypeList, &QComboBox::activated, this, &MainWindow::onModemTypePicked);
+    connect(ui->infoButton, &QToolButton::clicked, this, &MainWindow::onInfoClicked);
+    connect(ui->germanFlag, &ClickableLabel::clicked, this, &MainWindow::onGermanFlagClicked);
+    connect(ui->englishFlag, &ClickableLabel::clicked, this, &MainWindow::onEnglishFlagClicked);
+    connect(ui->frenchFlag, &ClickableLabel::clicked, this, &MainWindow::onFrenchFlagClicked);
+    connect(ui->spanishFlag, &ClickableLabel::clicked, this, &MainWindow::onSpanishFlagClicked);
+    revertTypedText(ui->parameterList);
+    revertTypedText(ui->modemTypeList);
+}
+
+void MainWindow::setupWindow()
+{
+    applyLanguage(startLanguage(QLocale::system()));
+    qApp->installEventFilter(this);
+
+    for (int type = 0; type < Modem::ModemTypeCount; ++type)
+        ui->modemTypeList->addItem(Modem::modemTypeName(type));
+    ui->parameterList->setCurrentIndex(0);
+    ui->modemTypeList->setCurrentIndex(Modem::GenPro25e);
+    m_modemType = Modem::GenPro25e;
+    m_baudIndex = Modem::baudIndexFor(m_modemType);
+
+    refreshPortList();
+
+    m_set = ConfigurationSet::initial();
+    m_dataLoaded = false;
+}
+
+void MainWindow::refreshPortList()
+{
+    ui->portList->clear();
+    for (const QString &port : ModemLink::availablePorts()) {
+        ui->portList->addItem(port);
+        const QString what = ModemLink::describe(port);
+        ui->portList->setItemData(ui->portList->count() - 1, what.isEmpty() ? port : port + u'\n' + what,
+                                   Qt::ToolTipRole);
+    }
+
+    if (ui->portList->count() == 0) {
+        ui->connectButton->setEnabled(false);
+        ui->disconnectButton->setEnabled(false);
+        showNoPortMessage();
+        return;
+    }
+    ui->portList->setCurrentIndex(0);
+    ui->connectButton->setEnabled(true);
+    // Device paths are longer than the field; the open list shows them whole.
+    int widest = 0;
+    for (int i = 0; i < ui->portList->count(); ++i)
+        widest = qMax(widest, ui->portList->fontMetrics().horizontalAdvance(ui->portList->itemText(i)));
+    ui->portList->view()->setMinimumWidth(widest + 24);
+}
+
+void MainWindow::selectPort(const QString &port)
+{
+    if (const int entry = ui->portList->findText(port, Qt::MatchExactly); entry >= 0)
+        ui->portList->setCurrentIndex(entry);
+}
+
+void MainWindow::showNoPortMessage()
+{
+    // Once per run: opening the list again looks for ports quietly.
+    if (m_noPortShown)
+        return;
+    m_noPortShown = true;
+    MessageBox::noPort(this, messageText(NoPortMessage));
+}
+
+void MainWindow::onPortListOpened() { refreshPortList(); }
+
+void MainWindow::onExpertModeClicked()
+{
+    const bool expert = ui->expertModeBox->isChecked();
+    ui->stepsGroup->setVisible(!expert);
+    ui->expertGroup->setVisible(expert);
+    ui->invertAlertBox->setVisible(true);
+}
+
+void MainWindow::onParameterPicked(int index)
+{
+    if (!Modem::CommandTable::isRow(index))
+        return;
+    fillCommandFields(Modem::tableSend(m_table, index, m_modemType));
+}
+
+void MainWindow::onModemTypePicked(int index)
+{
+    if (!Modem::isModemType(index))
+        return;
+    m_modemType = index;
+    m_baudIndex = Modem::baudIndexFor(index);
+}
+
+void MainWindow::onInfoClicked()
+{
+    m_infoWindow->show();
+    m_infoWindow->raise();
+    m_infoWindow->activateWindow();
+}
+
+// The parameter list is the command table's rows in a language.
+static_assert(std::tuple_size_v<decltype(LanguageTable::parameters)> == Modem::RowCount);
+
+void MainWindow::applyLanguage(Language language)
+{
+    const LanguageTable &table = languageTable(language);
+    m_language = language;
+    m_qtTranslations.use(language);
+
+    ui->parameterList->clear();
+    for (const char16_t *entry : table.parameters)
+        ui->parameterList->addItem(text(entry));
+    ui->parameterList->setCurrentIndex(-1);
+
+    m_messageTexts.clear();
+    for (const char16_t *message : table.messages)
+        m_messageTexts.append(text(message));
+
+    for (const Caption &caption : table.captions) {
+        QWidget *control = findChild<QWidget *>(text(caption.control));
+        Q_ASSERT(control);
+        if (auto *group = qobject_cast<QGroupBox *>(control))
+            group->setTitle(text(caption.text));
+        else if (auto *button = qobject_cast<QAbstractButton *>(control))
+            button->setText(text(caption.text));
+        else if (auto *label = qobject_cast<QLabel *>(control))
+            label->setText(text(caption.text));
+    }
+    // Labels and check boxes size themselves to their caption; their place stays.
+    for (QLabel *label : {ui->parameterLabel, ui->commandLabel, ui->userValueLabel, ui->appendixLabel})
+        label->adjustSize();
+    for (QCheckBox *box : {ui->expertModeBox, ui->invertAlertBox})
+        box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
+}
+
+void MainWindow::onGermanFlagClicked() { applyLanguage(Language::German); }
+void MainWindow::onEnglishFlagClicked() { applyLanguage(Language::English); }
+void MainWindow::onFrenchFlagClicked() { applyLanguage(Language::French); }
+void MainWindow::onSpanishFlagClicked() { applyLanguage(Language::Spanish); }
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutAnswerPanel();
+}
+
+void MainWindow::layoutAnswerPanel()
+{
+    const int w = width();
+    const int h = height();
+    ui->answerGroup->resize(w - 298, h - 210);
+    ui->headerPanel->resize(w - 15, h - 15);
+    ui->answerDisplay->resize(w - 320, h - 250);
+}
+
+// --- connection -------------------------------------------------------------------------------
+
+void MainWindow::onConnectClicked()
+{
+    const int entry = selectedEntry(ui->portList);
+    const QString port = entry >= 0 ? ui->portList->itemText(entry) : QString();
+    const ModemLink::OpenResult result = m_link->open(port, Modem::baudRate(m_baudIndex));
+    if (result == ModemLink::OpenResult::Failed)
+        MessageBox::createFileFailed(this, m_link->failureReason());
+    m_pollTimer->start();
+    if (result != ModemLink::OpenResult::Opened)
+        return; // a refused line setting closed the port without a word
+
+    ui->portList->setEnabled(false);
+    setWindowTitle(QStringLiteral("ZADEze connected"));
+
+    ui->connectButton->setEnabled(false);
+    ui->modemTypeList->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->disconnectButton, ui->sendButton, ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton,
+                                                       ui->setIdentityButton, ui->setSmsTextButton})
+        w->setEnabled(true);
+    enableSequenceButtons();
+}
+
+void MainWindow::onDisconnectClicked()
+{
+    m_pollTimer->stop();
+    m_autosetTimer->stop();
+    m_sendAllTimer->stop();
+
+    ui->portList->setEnabled(true);
+    m_link->close();
+    setWindowTitle(QStringLiteral("ZADEze"));
+
+    ui->connectButton->setEnabled(true);
+    ui->modemTypeList->setEnabled(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->disconnectButton, ui->sendButton, ui->sendAllButton, ui->autosetButton,
+                                                       ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton})
+        w->setEnabled(false);
+
+    for (GlyphButton *step : stepButtons())
+        step->setDone(false);
+    ui->sendAllProgress->hide();
+    restoreCursor();
+}
+
+void MainWindow::connectionLost()
+{
+    onDisconnectClicked();
+    MessageBox::connectionLost(this, text(languageTable(m_language).connectionLost));
+}
+
+void MainWindow::restoreCursor()
+{
+    if (m_waitCursor)
+        QApplication::restoreOverrideCursor();
+    m_waitCursor = false;
+}
+
+// --- receiving ---------------------------------------------------------------------------------
+
+void MainWindow::onPollTimer()
+{
+    if (!ui->portList->isEnabled() && !reportPoll(m_link->poll()))
+        return;
+    ++m_stepCounter;
+}
+
+bool MainWindow::reportPoll(const ModemLink::Poll &poll)
+{
+    if (poll.lost) {
+        connectionLost();
+        return false;
+    }
+    // A poll that found nothing has nothing to tell: posting it would only wake the event loop.
+    if (poll.eventMask & ModemLink::RxChar)
+        QCoreApplication::postEvent(this, new RxNotifyEvent(poll.eventMask, poll.waiting));
+    return true;
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != RxNotifyEvent::type())
+        return QWidget::eventFilter(watched, event);
+    const auto *notify = static_cast<RxNotifyEvent *>(event);
+    onReceiveNotification(notify->eventMask, notify->waiting);
+    return true;
+}
+
+void MainWindow::onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting)
+{
+    if (eventMask & ModemLink::RxChar)
+        m_answers->append(m_link->read(waiting));
+}
+
+// --- sending -----------------------------------------------------------------------------------
+
+bool MainWindow::sendCommandFields() { return m_link->send(ui->commandField->text() + ui->userValueField->text() + ui->appendixField->text()); }
+
+void MainWindow::fillCommandFields(const Modem::Send &send)
+{
+    ui->commandField->setText(send.cell.command);
+    m_userValue->load(send.cell.userValue);
+    ui->appendixField->setText(send.cell.appendix);
+    // The access code and the SMTP password are never shown in the clear.
+    using Part = Modem::CommandTable::Part;
+    const auto echo = [&](Part part) {
+        return Modem::CommandTable::holdsSecret(send.row, m_modemType, part) ? QLineEdit::Password : QLineEdit::Normal;
+    };
+    ui->userValueField->setEchoMode(echo(Part::UserValue));
+    ui->appendixField->setEchoMode(echo(Part::Appendix));
+}
+
+bool MainWindow::sendRow(int row)
+{
+    ui->parameterList->setCurrentIndex(row); // a selection by the program runs no pick handler
+    fillCommandFields(Modem::tableSend(m_table, row, m_modemType));
+    return sendCommandFields();
+}
+
+// --- timed sequences ---------------------------------------------------------------------------
+
+// Both sequences run on the one step counter: while either runs, neither can be started.
+bool MainWindow::sequenceRunning() const { return m_autosetTimer->isActive() || m_sendAllTimer->isActive(); }
+
+void MainWindow::enableSequenceButtons()
+{
+    const bool connected = ui->disconnectButton->isEnabled();
+    ui->autosetButton->setEnabled(connected && !sequenceRunning());
+    ui->sendAllButton->setEnabled(connected && m_dataLoaded && !sequenceRunning());
+}
+
+void MainWindow::onAutosetClicked()
+{
+    if (sequenceRunning())
+        return;
+    m_stepCounter = 0;
+    m_autosetTimer->start();
+    enableSequenceButtons();
+    showWaitCursor();
+}
+
+void MainWindow::onSendAllClicked()
+{
+    if (sequenceRunning())
+        return;
+    m_stepCounter = 0;
+    ui->sendAllProgress->setValue(0);
+    for (GlyphButton *step : stepButtons())
+        step->setDone(false);
+    m_sendAllTimer->start();
+    enableSequenceButtons();
+    showWaitCursor();
+}
+
+void MainWindow::onAutosetTick() { runSchedule(Modem::autosetSchedule(), m_autosetTimer); }
+void MainWindow::onSendAllTick() { runSchedule(Modem::sendAllSchedule(), m_sendAllTimer); }
+
+void MainWindow::runSchedule(std::span<const Modem::ScheduleStep> steps, QTimer *timer)
+{
+    // Every step is tested against the counter as it stands when its turn comes: a send moves
+    // the counter on, so its step is not met again.
+    for (const Modem::ScheduleStep &step : steps) {
+        if (m_stepCounter == step.at)
+            runStep(step, timer);
+    }
+}
+
+// What is seen of a step: the progress, the cursor, the done marks and the end of the run. What a
+// step sends is the modem unit's to decide.
+void MainWindow::runStep(const Modem::ScheduleStep &step, QTimer *timer)
+{
+    using Modem::StepAction;
+    const bool sendAll = timer == m_sendAllTimer;
+    switch (step.action) {
+    case StepAction::ShowProgress:
+        ui->sendAllProgress->show();
+        break;
+    case StepAction::MarkDone:
+        stepButtons()[step.slot]->setDone(true);
+        break;
+    case StepAction::RestoreCursor:
+        restoreCursor();
+        if (sendAll)
+            setProgress(m_stepCounter);
+        break;
+    case StepAction::Finish:
+        timer->stop();
+        if (sendAll)
+            ui->sendAllProgress->hide();
+        enableSequenceButtons();
+        break;
+    default:
+        if (const auto send = Modem::stepSend(step, m_table, m_modemType, ui->invertAlertBox->isChecked(), m_set))
+            sendStep(*send, sendAll);
+        break;
+    }
+}
+
+// A row sent as the table holds it advances the counter by one (Send All: then shows the progress
+// and advances once more); a row sent with a value of the set leaves the parameter list as it is,
+// shows the progress and advances by one.
+void MainWindow::sendStep(const Modem::Send &send, bool sendAll)
+{
+    if (send.asListed) {
+        sendRow(send.row);
+        ++m_stepCounter;
+        if (!sendAll)
+            return;
+    } else {
+        fillCommandFields(send);
+        sendCommandFields();
+    }
+    setProgress(m_stepCounter);
+    ++m_stepCounter;
+}
+
+void MainWindow::setProgress(int value)
+{
+    // Positions past the end leave the bar full.
+    ui->sendAllProgress->setValue(qBound(ui->sendAllProgress->minimum(), value, ui->sendAllProgress->maximum()));
+}
+
+std::array<GlyphButton *, 5> MainWindow::stepButtons() const
+{
+    return {ui->autosetButton, ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton};
+}
+
+void MainWindow::showWaitCursor()
+{
+    if (!m_waitCursor)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor = true;
+}
+
+// --- configuration file ------------------------------------------------------------------------
+
+namespace {
+
+// The .gsm file dialogs, made on first use so that start-up stays quick.
+QFileDialog *gsmFileDialog(QFileDialog *&dialog, QWidget *parent, const char16_t *name, QFileDialog::AcceptMode mode)
+{
+    if (!dialog) {
+        dialog = new QFileDialog(parent);
+        dialog->setObjectName(QString::fromUtf16(name));
+        dialog->setAcceptMode(mode);
+        dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog->setNameFilter(QStringLiteral("GSM Data (*.gsm)"));
+        dialog->setDefaultSuffix(QStringLiteral("gsm"));
+    }
+    return dialog;
+}
+
+// The file the user confirmed, or nothing.
+QString chosenFile(QFileDialog *dialog)
+{
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return dialog->selectedFiles().constFirst();
+}
+
+} // namespace
+
+void MainWindow::onLoadClicked()
+{
+    const QString file = chosenFile(gsmFileDialog(m_openDialog, this, u"m_openDialog", QFileDialog::AcceptOpen));
+    if (!file.isEmpty())
+        loadFile(file);
+}
+
+void MainWindow::onSaveClicked()
+{
+    const QString file = chosenFile(gsmFileDialog(m_saveDialog, this, u"m_saveDialog", QFileDialog::AcceptSave));
+    if (!file.isEmpty())
+        saveFile(file);
+}
+
+void MainWindow::loadFile(const QString &fileName)
+{
+    QString error;
+    const std::optional<ConfigurationSet> loaded = ConfigFile::load(fileName, &error);
+    if (!loaded) {
+        showFileError(QStringLiteral("Cannot read %1").arg(error));
+        return;
+    }
+    m_set = *loaded;
+    Modem::storeLoadedSet(m_table, m_modemType, m_set);
+    m_dataLoaded = true;
+    enableSequenceButtons();
+}
+
+void MainWindow::saveFile(const QString &fileName)
+{
+    QString error;
+    if (!ConfigFile::save(fileName, m_set, &error))
+        showFileError(QStringLiteral("Cannot save %1").arg(error));
+}
+
+void MainWindow::showFileError(const QString &message) { MessageBox::fileError(this, message); }
+
+// --- entry dialogs -----------------------------------------------------------------------------
+
+void MainWindow::onSetPhoneNumbersClicked()
+{
+    m_phoneDialog->numberField()->setEnabled(true);
+    m_phoneDialog->setCaptions(messageText(InputCaption), messageText(DestinationNumberCaption), messageText(SendCaption),
+                          messageText(CancelCaption));
+    m_phoneDialog->openOnFirstSlot();
+    if (m_phoneDialog->exec() != QDialog::Accepted)
+        return;
+    const int slot = m_phoneDialog->selectedSlot();
+    const QString number = StripSpaces(m_phoneDialog->fieldValue());
+    m_set.phoneNumber(slot) = number;
+    sendFromDialog(Modem::phoneNumberSend(m_table, m_modemType, slot, number), ui->setPhoneNumbersButton);
+}
+
+void MainWindow::onDeletePhoneNumbersClicked()
+{
+    m_phoneDialog->openOnFirstSlot();
+    m_phoneDialog->numberField()->setEnabled(false); // stays so until "Set phone numbers" opens it
+    m_phoneDialog->setCaptions(messageText(DeleteCaption), messageText(DestinationNumberCaption), messageText(SendCaption),
+                          messageText(CancelCaption));
+    if (m_phoneDialog->exec() != QDialog::Accepted)
+        return;
+    if (!MessageBox::confirmDelete(nullptr, messageText(ReallyDeleteMessage)))
+        return;
+    const int slot = m_phoneDialog->selectedSlot();
+    m_set.phoneNumber(slot).clear();
+    sendFromDialog(Modem::deletePhoneNumberSend(m_table, m_modemType, slot), ui->deletePhoneNumbersButton);
+}
+
+void MainWindow::onSetIdentityClicked()
+{
+    m_identityDialog->setCaptions(messageText(InputCaption), messageText(SendCaption), messageText(CancelCaption));
+    m_identityDialog->load(m_set.identity);
+    if (m_identityDialog->exec() != QDialog::Accepted)
+        return;
+    const QString identity = m_identityDialog->identityField()->text();
+    sendFromDialog(Modem::identitySend(m_table, m_modemType, identity), ui->setIdentityButton);
+    m_set.identity = identity;
+}
+
+void MainWindow::onSetSmsTextClicked()
+{
+    m_smsDialog->openOnFirstSlot();
+    m_smsDialog->setCaptions(messageText(InputCaption), messageText(SmsChannelCaption), messageText(SendCaption),
+                        messageText(CancelCaption));
+    if (m_smsDialog->exec() != QDialog::Accepted)
+        return;
+    const int channel = m_smsDialog->selectedSlot();
+    sendFromDialog(Modem::smsTextSend(m_table, m_modemType, channel, m_smsDialog->textField()->text()), ui->setSmsTextButton);
+}
+
+// The common end of the dialogs: the row selected in the parameter list (by the program, so no
+// pick handler runs), its fields filled with the value, sent, and the button marked done.
+void MainWindow::sendFromDialog(const Modem::Send &send, GlyphButton *button)
+{
+    ui->parameterList->setCurrentIndex(send.row);
+    fillCommandFields(send);
+    if (sendCommandFields())
+        button->setDone(true);
+}
