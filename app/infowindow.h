@@ -14,7 +14,8 @@ class InfoWindow : public QDialog
     Q_OBJECT
 
 public:
-    InfoWindow(const QString &makerName, const QString &webAddress, const QString &authorLine, QWidget *parent = nullptr);
+    InfoWindow(const QString &makerName, const QString &webAddress, const QString &authorLine,
+               QWidget *parent = nullptr);
     ~InfoWindow() override;
 
 public slots:

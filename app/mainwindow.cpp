@@ -12,6 +12,7 @@
 #include "modemtypes.h"
 #include "phonenumberdialog.h"
 #include "rxnotifyevent.h"
+#include "sequencerunner.h"
 #include "smstextdialog.h"
 
 #include <QAbstractItemView>
@@ -52,8 +53,6 @@ MainWindow::MainWindow(const ToolSettings &settings, QWidget *parent)
     , m_link(new ModemLink(this))
     , m_table(settings.commands)
     , m_pollTimer(new QTimer(this))
-    , m_autosetTimer(new QTimer(this))
-    , m_sendAllTimer(new QTimer(this))
 {
     // The window's layout was drawn for an 8 pt interface font.
     QFont interfaceFont = font();
@@ -63,10 +62,7 @@ MainWindow::MainWindow(const ToolSettings &settings, QWidget *parent)
     m_pollTimer->setObjectName(QStringLiteral("pollTimer"));
     m_pollTimer->setInterval(100);
     m_pollTimer->setTimerType(Qt::PreciseTimer);
-    m_autosetTimer->setObjectName(QStringLiteral("autosetTimer"));
-    m_autosetTimer->setInterval(20);
-    m_sendAllTimer->setObjectName(QStringLiteral("sendAllTimer"));
-    m_sendAllTimer->setInterval(20);
+    m_sequences = new SequenceRunner(*this, stepButtons(), ui->sendAllProgress, this);
 
     setupPictures();
     connectSignals();
@@ -89,11 +85,7 @@ MainWindow::MainWindow(const ToolSettings &settings, QWidget *parent)
     m_smsDialog = new SmsTextDialog(m_set, this);
 }
 
-MainWindow::~MainWindow()
-{
-    qApp->removeEventFilter(this);
-    restoreCursor();
-}
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::setupPictures()
 {
@@ -112,7 +104,8 @@ void MainWindow::setupPictures()
     ui->sendAllButton->setIcon(Artwork::standardIcon(QStyle::SP_ArrowUp));
     ui->loadButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogOpenButton));
     ui->saveButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogSaveButton));
-    for (GlyphButton *step : {ui->autosetButton, ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton})
+    for (GlyphButton *step : {ui->autosetButton, ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton,
+                              ui->setIdentityButton, ui->setSmsTextButton})
         step->setIcon(Artwork::standardIcon(QStyle::SP_DialogApplyButton));
 }
 
@@ -131,12 +124,10 @@ void MainWindow::connectSignals()
     connect(ui->setSmsTextButton, &QPushButton::clicked, this, &MainWindow::onSetSmsTextClicked);
     connect(m_pollTimer, &QTimer::timeout, this, &MainWindow::onPollTimer);
     connect(m_link, &ModemLink::lateReport, this, &MainWindow::reportPoll);
-    connect(m_autosetTimer, &QTimer::timeout, this, &MainWindow::onAutosetTick);
-    connect(m_sendAllTimer, &QTimer::timeout, this, &MainWindow::onSendAllTick);
+    connect(m_sequences, &SequenceRunner::finished, this, &MainWindow::enableSequenceButtons);
     connect(ui->portList, &PortComboBox::aboutToShowPopup, this, &MainWindow::onPortListOpened);
-    connect(ui->portList, &QComboBox::currentIndexChanged, this, [this](int entry) {
-        ui->portList->setToolTip(ui->portList->itemData(entry, Qt::ToolTipRole).toString());
-    });
+    connect(ui->portList, &QComboBox::currentIndexChanged, this,
+            [this](int entry) { ui->portList->setToolTip(ui->portList->itemData(entry, Qt::ToolTipRole).toString()); });
     connect(ui->expertModeBox, &QCheckBox::clicked, this, &MainWindow::onExpertModeClicked);
     connect(ui->parameterList, &QComboBox::activated, this, &MainWindow::onParameterPicked);
     connect(ui->modemTypeList, &QComboBox::activated, this, &MainWindow::onModemTypePicked);
@@ -174,7 +165,7 @@ void MainWindow::refreshPortList()
         ui->portList->addItem(port);
         const QString what = ModemLink::describe(port);
         ui->portList->setItemData(ui->portList->count() - 1, what.isEmpty() ? port : port + u'\n' + what,
-                                   Qt::ToolTipRole);
+                                  Qt::ToolTipRole);
     }
 
     if (ui->portList->count() == 0) {
@@ -312,8 +303,9 @@ void MainWindow::onConnectClicked()
 
     ui->connectButton->setEnabled(false);
     ui->modemTypeList->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->disconnectButton, ui->sendButton, ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton,
-                                                       ui->setIdentityButton, ui->setSmsTextButton})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui->disconnectButton, ui->sendButton, ui->setPhoneNumbersButton,
+                                          ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton})
         w->setEnabled(true);
     enableSequenceButtons();
 }
@@ -321,8 +313,7 @@ void MainWindow::onConnectClicked()
 void MainWindow::onDisconnectClicked()
 {
     m_pollTimer->stop();
-    m_autosetTimer->stop();
-    m_sendAllTimer->stop();
+    m_sequences->stop();
 
     ui->portList->setEnabled(true);
     m_link->close();
@@ -330,14 +321,10 @@ void MainWindow::onDisconnectClicked()
 
     ui->connectButton->setEnabled(true);
     ui->modemTypeList->setEnabled(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->disconnectButton, ui->sendButton, ui->sendAllButton, ui->autosetButton,
-                                                       ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->disconnectButton, ui->sendButton, ui->sendAllButton, ui->autosetButton, ui->setPhoneNumbersButton,
+             ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton})
         w->setEnabled(false);
-
-    for (GlyphButton *step : stepButtons())
-        step->setDone(false);
-    ui->sendAllProgress->hide();
-    restoreCursor();
 }
 
 void MainWindow::connectionLost()
@@ -346,20 +333,13 @@ void MainWindow::connectionLost()
     MessageBox::connectionLost(this, text(languageTable(m_language).connectionLost));
 }
 
-void MainWindow::restoreCursor()
-{
-    if (m_waitCursor)
-        QApplication::restoreOverrideCursor();
-    m_waitCursor = false;
-}
-
 // --- receiving ---------------------------------------------------------------------------------
 
 void MainWindow::onPollTimer()
 {
     if (!ui->portList->isEnabled() && !reportPoll(m_link->poll()))
         return;
-    ++m_stepCounter;
+    m_sequences->advance();
 }
 
 bool MainWindow::reportPoll(const ModemLink::Poll &poll)
@@ -391,7 +371,10 @@ void MainWindow::onReceiveNotification(std::uint32_t eventMask, std::int32_t wai
 
 // --- sending -----------------------------------------------------------------------------------
 
-bool MainWindow::sendCommandFields() { return m_link->send(ui->commandField->text() + ui->userValueField->text() + ui->appendixField->text()); }
+bool MainWindow::sendCommandFields()
+{
+    return m_link->send(ui->commandField->text() + ui->userValueField->text() + ui->appendixField->text());
+}
 
 void MainWindow::fillCommandFields(const Modem::Send &send)
 {
@@ -416,243 +399,41 @@ bool MainWindow::sendRow(int row)
 
 // --- timed sequences ---------------------------------------------------------------------------
 
-// Both sequences run on the one step counter: while either runs, neither can be started.
-bool MainWindow::sequenceRunning() const { return m_autosetTimer->isActive() || m_sendAllTimer->isActive(); }
-
+// While a sequence runs, neither can be started.
 void MainWindow::enableSequenceButtons()
 {
     const bool connected = ui->disconnectButton->isEnabled();
-    ui->autosetButton->setEnabled(connected && !sequenceRunning());
-    ui->sendAllButton->setEnabled(connected && m_dataLoaded && !sequenceRunning());
+    ui->autosetButton->setEnabled(connected && !m_sequences->running());
+    ui->sendAllButton->setEnabled(connected && m_dataLoaded && !m_sequences->running());
 }
 
 void MainWindow::onAutosetClicked()
 {
-    if (sequenceRunning())
-        return;
-    m_stepCounter = 0;
-    m_autosetTimer->start();
+    m_sequences->start(SequenceRunner::Sequence::Autoset);
     enableSequenceButtons();
-    showWaitCursor();
 }
 
 void MainWindow::onSendAllClicked()
 {
-    if (sequenceRunning())
-        return;
-    m_stepCounter = 0;
-    ui->sendAllProgress->setValue(0);
-    for (GlyphButton *step : stepButtons())
-        step->setDone(false);
-    m_sendAllTimer->start();
+    m_sequences->start(SequenceRunner::Sequence::SendAll);
     enableSequenceButtons();
-    showWaitCursor();
 }
 
-void MainWindow::onAutosetTick() { runSchedule(Modem::autosetSchedule(), m_autosetTimer); }
-void MainWindow::onSendAllTick() { runSchedule(Modem::sendAllSchedule(), m_sendAllTimer); }
-
-void MainWindow::runSchedule(std::span<const Modem::ScheduleStep> steps, QTimer *timer)
+std::optional<Modem::Send> MainWindow::sendFor(const Modem::ScheduleStep &step) const
 {
-    // Every step is tested against the counter as it stands when its turn comes: a send moves
-    // the counter on, so its step is not met again.
-    for (const Modem::ScheduleStep &step : steps) {
-        if (m_stepCounter == step.at)
-            runStep(step, timer);
-    }
+    return Modem::stepSend(step, m_table, m_modemType, ui->invertAlertBox->isChecked(), m_set);
 }
 
-// What is seen of a step: the progress, the cursor, the done marks and the end of the run. What a
-// step sends is the modem unit's to decide.
-void MainWindow::runStep(const Modem::ScheduleStep &step, QTimer *timer)
-{
-    using Modem::StepAction;
-    const bool sendAll = timer == m_sendAllTimer;
-    switch (step.action) {
-    case StepAction::ShowProgress:
-        ui->sendAllProgress->show();
-        break;
-    case StepAction::MarkDone:
-        stepButtons()[step.slot]->setDone(true);
-        break;
-    case StepAction::RestoreCursor:
-        restoreCursor();
-        if (sendAll)
-            setProgress(m_stepCounter);
-        break;
-    case StepAction::Finish:
-        timer->stop();
-        if (sendAll)
-            ui->sendAllProgress->hide();
-        enableSequenceButtons();
-        break;
-    default:
-        if (const auto send = Modem::stepSend(step, m_table, m_modemType, ui->invertAlertBox->isChecked(), m_set))
-            sendStep(*send, sendAll);
-        break;
-    }
-}
+void MainWindow::sendListedRow(int row) { sendRow(row); }
 
-// A row sent as the table holds it advances the counter by one (Send All: then shows the progress
-// and advances once more); a row sent with a value of the set leaves the parameter list as it is,
-// shows the progress and advances by one.
-void MainWindow::sendStep(const Modem::Send &send, bool sendAll)
+void MainWindow::sendWithValue(const Modem::Send &send)
 {
-    if (send.asListed) {
-        sendRow(send.row);
-        ++m_stepCounter;
-        if (!sendAll)
-            return;
-    } else {
-        fillCommandFields(send);
-        sendCommandFields();
-    }
-    setProgress(m_stepCounter);
-    ++m_stepCounter;
-}
-
-void MainWindow::setProgress(int value)
-{
-    // Positions past the end leave the bar full.
-    ui->sendAllProgress->setValue(qBound(ui->sendAllProgress->minimum(), value, ui->sendAllProgress->maximum()));
+    fillCommandFields(send);
+    sendCommandFields();
 }
 
 std::array<GlyphButton *, 5> MainWindow::stepButtons() const
 {
-    return {ui->autosetButton, ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton};
-}
-
-void MainWindow::showWaitCursor()
-{
-    if (!m_waitCursor)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_waitCursor = true;
-}
-
-// --- configuration file ------------------------------------------------------------------------
-
-namespace {
-
-// The .gsm file dialogs, made on first use so that start-up stays quick.
-QFileDialog *gsmFileDialog(QFileDialog *&dialog, QWidget *parent, const char16_t *name, QFileDialog::AcceptMode mode)
-{
-    if (!dialog) {
-        dialog = new QFileDialog(parent);
-        dialog->setObjectName(QString::fromUtf16(name));
-        dialog->setAcceptMode(mode);
-        dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog->setNameFilter(QStringLiteral("GSM Data (*.gsm)"));
-        dialog->setDefaultSuffix(QStringLiteral("gsm"));
-    }
-    return dialog;
-}
-
-// The file the user confirmed, or nothing.
-QString chosenFile(QFileDialog *dialog)
-{
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return {};
-    return dialog->selectedFiles().constFirst();
-}
-
-} // namespace
-
-void MainWindow::onLoadClicked()
-{
-    const QString file = chosenFile(gsmFileDialog(m_openDialog, this, u"m_openDialog", QFileDialog::AcceptOpen));
-    if (!file.isEmpty())
-        loadFile(file);
-}
-
-void MainWindow::onSaveClicked()
-{
-    const QString file = chosenFile(gsmFileDialog(m_saveDialog, this, u"m_saveDialog", QFileDialog::AcceptSave));
-    if (!file.isEmpty())
-        saveFile(file);
-}
-
-void MainWindow::loadFile(const QString &fileName)
-{
-    QString error;
-    const std::optional<ConfigurationSet> loaded = ConfigFile::load(fileName, &error);
-    if (!loaded) {
-        showFileError(QStringLiteral("Cannot read %1").arg(error));
-        return;
-    }
-    m_set = *loaded;
-    Modem::storeLoadedSet(m_table, m_modemType, m_set);
-    m_dataLoaded = true;
-    enableSequenceButtons();
-}
-
-void MainWindow::saveFile(const QString &fileName)
-{
-    QString error;
-    if (!ConfigFile::save(fileName, m_set, &error))
-        showFileError(QStringLiteral("Cannot save %1").arg(error));
-}
-
-void MainWindow::showFileError(const QString &message) { MessageBox::fileError(this, message); }
-
-// --- entry dialogs -----------------------------------------------------------------------------
-
-void MainWindow::onSetPhoneNumbersClicked()
-{
-    m_phoneDialog->numberField()->setEnabled(true);
-    m_phoneDialog->setCaptions(messageText(InputCaption), messageText(DestinationNumberCaption), messageText(SendCaption),
-                          messageText(CancelCaption));
-    m_phoneDialog->openOnFirstSlot();
-    if (m_phoneDialog->exec() != QDialog::Accepted)
-        return;
-    const int slot = m_phoneDialog->selectedSlot();
-    const QString number = StripSpaces(m_phoneDialog->fieldValue());
-    m_set.phoneNumber(slot) = number;
-    sendFromDialog(Modem::phoneNumberSend(m_table, m_modemType, slot, number), ui->setPhoneNumbersButton);
-}
-
-void MainWindow::onDeletePhoneNumbersClicked()
-{
-    m_phoneDialog->openOnFirstSlot();
-    m_phoneDialog->numberField()->setEnabled(false); // stays so until "Set phone numbers" opens it
-    m_phoneDialog->setCaptions(messageText(DeleteCaption), messageText(DestinationNumberCaption), messageText(SendCaption),
-                          messageText(CancelCaption));
-    if (m_phoneDialog->exec() != QDialog::Accepted)
-        return;
-    if (!MessageBox::confirmDelete(nullptr, messageText(ReallyDeleteMessage)))
-        return;
-    const int slot = m_phoneDialog->selectedSlot();
-    m_set.phoneNumber(slot).clear();
-    sendFromDialog(Modem::deletePhoneNumberSend(m_table, m_modemType, slot), ui->deletePhoneNumbersButton);
-}
-
-void MainWindow::onSetIdentityClicked()
-{
-    m_identityDialog->setCaptions(messageText(InputCaption), messageText(SendCaption), messageText(CancelCaption));
-    m_identityDialog->load(m_set.identity);
-    if (m_identityDialog->exec() != QDialog::Accepted)
-        return;
-    const QString identity = m_identityDialog->identityField()->text();
-    sendFromDialog(Modem::identitySend(m_table, m_modemType, identity), ui->setIdentityButton);
-    m_set.identity = identity;
-}
-
-void MainWindow::onSetSmsTextClicked()
-{
-    m_smsDialog->openOnFirstSlot();
-    m_smsDialog->setCaptions(messageText(InputCaption), messageText(SmsChannelCaption), messageText(SendCaption),
-                        messageText(CancelCaption));
-    if (m_smsDialog->exec() != QDialog::Accepted)
-        return;
-    const int channel = m_smsDialog->selectedSlot();
-    sendFromDialog(Modem::smsTextSend(m_table, m_modemType, channel, m_smsDialog->textField()->text()), ui->setSmsTextButton);
-}
-
-// The common end of the dialogs: the row selected in the parameter list (by the program, so no
-// pick handler runs), its fields filled with the value, sent, and the button marked done.
-void MainWindow::sendFromDialog(const Modem::Send &send, GlyphButton *button)
-{
-    ui->parameterList->setCurrentIndex(send.row);
-    fillCommandFields(send);
-    if (sendCommandFields())
-        button->setDone(true);
+    return {ui->autosetButton, ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton, ui->setIdentityButton,
+            ui->setSmsTextButton};
 }

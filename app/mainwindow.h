@@ -9,6 +9,7 @@
 #include "qttranslations.h"
 #include "schedules.h"
 #include "sends.h"
+#include "sequencerunner.h"
 #include "toolsettings.h"
 
 #include <QStringList>
@@ -34,7 +35,7 @@ class MainWindow;
 }
 
 // The main window: connection panel, modem type, simple-mode steps and the expert panel.
-class MainWindow : public QWidget
+class MainWindow : public QWidget, private SequenceRunner::Host
 {
     Q_OBJECT
 
@@ -56,6 +57,7 @@ public:
     ConfigurationSet &configurationSet() { return m_set; }
     bool dataLoaded() const { return m_dataLoaded; }
     ModemLink *modemLink() const { return m_link; }
+    SequenceRunner *sequenceRunner() const { return m_sequences; }
 
     // Loads row `row` of the current modem type into the command fields and sends it.
     bool sendRow(int row);
@@ -78,8 +80,6 @@ public slots:
     void onDeletePhoneNumbersClicked();
     void onSetIdentityClicked();
     void onSetSmsTextClicked();
-    void onAutosetTick();
-    void onSendAllTick();
     void refreshPortList();
     void onPortListOpened();
     void onExpertModeClicked();
@@ -105,16 +105,12 @@ private:
     void onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting);
     void connectionLost();
     void fillCommandFields(const Modem::Send &send);
-    bool sequenceRunning() const;
     void enableSequenceButtons();
-    void runSchedule(std::span<const Modem::ScheduleStep> steps, QTimer *timer);
-    void runStep(const Modem::ScheduleStep &step, QTimer *timer);
-    void sendStep(const Modem::Send &send, bool sendAll);
+    std::optional<Modem::Send> sendFor(const Modem::ScheduleStep &step) const override;
+    void sendListedRow(int row) override;
+    void sendWithValue(const Modem::Send &send) override;
     void sendFromDialog(const Modem::Send &send, GlyphButton *button);
-    void setProgress(int value);
     std::array<GlyphButton *, 5> stepButtons() const;
-    void showWaitCursor();
-    void restoreCursor();
     void showFileError(const QString &message);
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -129,8 +125,6 @@ private:
     bool m_noPortShown = false;
     ConfigurationSet m_set;
     bool m_dataLoaded = false;
-    qint32 m_stepCounter = 0;
-    bool m_waitCursor = false;
     std::unique_ptr<AnswerDisplay> m_answers;
     LineInput *m_userValue = nullptr;
     InfoWindow *m_infoWindow = nullptr;
@@ -141,8 +135,7 @@ private:
     QFileDialog *m_saveDialog = nullptr;
 
     QTimer *m_pollTimer;
-    QTimer *m_autosetTimer;
-    QTimer *m_sendAllTimer;
+    SequenceRunner *m_sequences = nullptr;
 };
 
 // The entry of `combo` that its text selects, or -1 for typed text that matches no entry.

@@ -27,7 +27,7 @@ PhoneNumberDialog::PhoneNumberDialog(ConfigurationSet &set, QWidget *parent)
 PhoneNumberDialog::~PhoneNumberDialog() = default;
 
 void PhoneNumberDialog::setCaptions(const QString &title, const QString &selector, const QString &confirm,
-                            const QString &cancel)
+                                    const QString &cancel)
 {
     setWindowTitle(title);
     ui->slotGroup->setTitle(selector);

@@ -25,7 +25,8 @@ SmsTextDialog::SmsTextDialog(ConfigurationSet &set, QWidget *parent)
 
 SmsTextDialog::~SmsTextDialog() = default;
 
-void SmsTextDialog::setCaptions(const QString &title, const QString &selector, const QString &confirm, const QString &cancel)
+void SmsTextDialog::setCaptions(const QString &title, const QString &selector, const QString &confirm,
+                                const QString &cancel)
 {
     setWindowTitle(title);
     ui->slotGroup->setTitle(selector);

@@ -49,7 +49,6 @@ inline QByteArray runAs(uid_t uid, const std::function<QByteArray()> &body)
     }
     ::close(out[0]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : QByteArrayLiteral("child failed");
 }

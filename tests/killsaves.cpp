@@ -96,8 +96,8 @@ int main(int argc, char *argv[])
             outcome = "empty";
         else {
             const std::optional<ConfigurationSet> loaded = ConfigFile::load(path, nullptr);
-            outcome = loaded && (*loaded == longSet || *loaded == shortSet) ? "mixed, loads as one of the two"
-                                                                            : "mixed";
+            outcome
+                = loaded && (*loaded == longSet || *loaded == shortSet) ? "mixed, loads as one of the two" : "mixed";
         }
         ++outcomes[outcome];
         ::chmod(QFile::encodeName(folder).constData(), 0755);

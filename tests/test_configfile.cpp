@@ -317,7 +317,8 @@ private slots:
             QString error;
             return ConfigFile::save(path, savedSet(), &error) ? QByteArray("saved") : error.toUtf8();
         });
-        struct stat st {};
+        struct stat st {
+        };
         QCOMPARE(::stat(encoded.constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, fileMode);
         QCOMPARE(st.st_uid, owner);
@@ -394,13 +395,11 @@ private slots:
             const QByteArray old = "---GSM-Modem Configurator---\r\nold\r\n";
             writeFile(path, old);
             if (full == u"inodes") {
-                for (int i = 0; QFile(dir.filePath(QString::number(i))).open(QIODevice::WriteOnly); ++i) {
-                }
+                for (int i = 0; QFile(dir.filePath(QString::number(i))).open(QIODevice::WriteOnly); ++i) { }
             } else {
                 QFile filler(dir.filePath(u"filler"_qs));
                 filler.open(QIODevice::WriteOnly);
-                while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) {
-                }
+                while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) { }
             }
             QString error;
             const bool saved = ConfigFile::save(path, savedSet(), &error);

@@ -1,21 +1,21 @@
 #include "answerdisplay.h"
 #include "cp1252.h"
 #include "glyphbutton.h"
+#include "mainwindow.h"
 #include "modemlink.h"
 #include "ptymodem.h"
 #include "windowtest.h"
-#include "mainwindow.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
 
 #include "configfile.h"
 #include "messagebox.h"
@@ -54,8 +54,10 @@ private:
     QStringList enabledControls() const
     {
         QStringList names;
-        for (const char *name : {"portList", "connectButton", "disconnectButton", "sendButton", "sendAllButton", "modemTypeList", "autosetButton",
-                                 "setPhoneNumbersButton", "deletePhoneNumbersButton", "setIdentityButton", "setSmsTextButton", "loadButton", "saveButton", "expertModeBox"}) {
+        for (const char *name :
+             {"portList", "connectButton", "disconnectButton", "sendButton", "sendAllButton", "modemTypeList",
+              "autosetButton", "setPhoneNumbersButton", "deletePhoneNumbersButton", "setIdentityButton",
+              "setSmsTextButton", "loadButton", "saveButton", "expertModeBox"}) {
             if (child(name)->isEnabled())
                 names << QString::fromLatin1(name);
         }
@@ -74,12 +76,13 @@ private slots:
     void connectAndDisconnectSetTheControls()
     {
         const QStringList atStart = enabledControls();
-        QCOMPARE(atStart, (QStringList{u"portList"_qs, u"connectButton"_qs, u"modemTypeList"_qs, u"loadButton"_qs, u"saveButton"_qs,
-                                       u"expertModeBox"_qs}));
+        QCOMPARE(atStart, (QStringList{u"portList"_qs, u"connectButton"_qs, u"modemTypeList"_qs, u"loadButton"_qs,
+                                       u"saveButton"_qs, u"expertModeBox"_qs}));
         connectAs(1);
         QCOMPARE(enabledControls(),
-                 (QStringList{u"disconnectButton"_qs, u"sendButton"_qs, u"autosetButton"_qs, u"setPhoneNumbersButton"_qs, u"deletePhoneNumbersButton"_qs,
-                              u"setIdentityButton"_qs, u"setSmsTextButton"_qs, u"loadButton"_qs, u"saveButton"_qs, u"expertModeBox"_qs}));
+                 (QStringList{u"disconnectButton"_qs, u"sendButton"_qs, u"autosetButton"_qs,
+                              u"setPhoneNumbersButton"_qs, u"deletePhoneNumbersButton"_qs, u"setIdentityButton"_qs,
+                              u"setSmsTextButton"_qs, u"loadButton"_qs, u"saveButton"_qs, u"expertModeBox"_qs}));
         QVERIFY(window->findChild<QTimer *>(u"pollTimer"_qs)->isActive());
 
         child<GlyphButton>("setPhoneNumbersButton")->setDone(true);

@@ -1,9 +1,9 @@
 #include "configfile.h"
 #include "cp1252.h"
 #include "glyphbutton.h"
+#include "mainwindow.h"
 #include "ptymodem.h"
 #include "windowtest.h"
-#include "mainwindow.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -23,10 +23,7 @@ QWidget *part(QWidget *dialog, const char *name)
     return w;
 }
 
-QLineEdit *field(QWidget *dialog)
-{
-    return dialog->findChild<QLineEdit *>();
-}
+QLineEdit *field(QWidget *dialog) { return dialog->findChild<QLineEdit *>(); }
 
 // Plays a list of user actions in a dialog: "s3" picks slot 3, ">" moves the cursor one position
 // right, "clear" selects all and deletes it, "send" and "cancel" press the buttons, "enter",
@@ -41,8 +38,7 @@ void play(QWidget *dialog, const QStringList &actions)
         else if (action == u"clear") {
             QTest::keyClick(field(dialog), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(field(dialog), Qt::Key_Backspace);
-        }
-        else if (action == u"send")
+        } else if (action == u"send")
             QTest::mouseClick(part(dialog, "confirmButton"), Qt::LeftButton);
         else if (action == u"cancel")
             QTest::mouseClick(part(dialog, "cancelButton"), Qt::LeftButton);
@@ -422,7 +418,7 @@ private slots:
         QCOMPARE(window->configurationSet(), set);
         QCOMPARE(phone1.text, u"+4930123"_qs);
         QCOMPARE(phone2.text, set.phoneNumber(2)); // shown whole
-        QCOMPARE(sms.text, QString(150, u's')); // shown whole
+        QCOMPARE(sms.text, QString(150, u's'));    // shown whole
         QCOMPARE(identityShown, set.identity);
         QCOMPARE(modem->received(), QByteArray());
     }
@@ -475,7 +471,9 @@ private slots:
             pasteOverAll(child<QLineEdit>("userValueField"));
             QTest::mouseClick(child("sendButton"), Qt::LeftButton);
         } else {
-            const char *button = field == u"sms" ? "setSmsTextButton" : field == u"identity" ? "setIdentityButton" : "setPhoneNumbersButton";
+            const char *button = field == u"sms"        ? "setSmsTextButton"
+                                 : field == u"identity" ? "setIdentityButton"
+                                                        : "setPhoneNumbersButton";
             run(button, {[&](QWidget *d) {
                     pasteOverAll(::field(d));
                     play(d, {u"send"_qs});
@@ -560,8 +558,7 @@ private slots:
         QTest::newRow("a loaded + retyped away")
             << QByteArray("+49 30 1234") << QStringList{u"clear"_qs, u"0049301234"_qs, u"send"_qs}
             << QByteArray("0049301234");
-        QTest::newRow("a + deleted") << QByteArray("+4930") << QStringList{u"Del"_qs, u"send"_qs}
-                                     << QByteArray("4930");
+        QTest::newRow("a + deleted") << QByteArray("+4930") << QStringList{u"Del"_qs, u"send"_qs} << QByteArray("4930");
         QTest::newRow("a TAB") << QByteArray("0171\t5551234") << send << QByteArray("01715551234");
         QTest::newRow("a semicolon") << QByteArray("12;34") << send << QByteArray("12;34");
         QTest::newRow("an underscore") << QByteArray("1_2") << send << QByteArray("1_2");

@@ -1,8 +1,8 @@
 #include "glyphbutton.h"
 #include "languages.h"
+#include "mainwindow.h"
 #include "ptymodem.h"
 #include "windowtest.h"
-#include "mainwindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -109,8 +109,9 @@ private slots:
         for (int n = 1; n <= 8; ++n)
             QCOMPARE(window->messageText(n), I18n::text(table.messages[n - 1]));
 
-        QCOMPARE((QStringList{caption(u"setIdentityButton"_qs), caption(u"appendixLabel"_qs), caption(u"fileGroup"_qs)}),
-                 someCaptions);
+        QCOMPARE(
+            (QStringList{caption(u"setIdentityButton"_qs), caption(u"appendixLabel"_qs), caption(u"fileGroup"_qs)}),
+            someCaptions);
         QCOMPARE((QStringList{parameters->itemText(2), parameters->itemText(9), parameters->itemText(20),
                               parameters->itemText(34)}),
                  someEntries);

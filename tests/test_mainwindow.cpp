@@ -1,7 +1,7 @@
 #include "glyphbutton.h"
+#include "mainwindow.h"
 #include "ptymodem.h"
 #include "windowtest.h"
-#include "mainwindow.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

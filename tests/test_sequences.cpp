@@ -1,9 +1,9 @@
 #include "configfile.h"
 #include "glyphbutton.h"
+#include "mainwindow.h"
 #include "modemlink.h"
 #include "ptymodem.h"
 #include "windowtest.h"
-#include "mainwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,11 +54,11 @@ private:
     // Plays the clock of a run without waiting for it: five 20 ms sequence ticks to each 100 ms
     // poll tick, with no return to the event loop in between, so the real timers stay out of it.
     // Returns the number of poll ticks the run took.
-    int drive(const char *sequenceTimer, void (MainWindow::*tick)(), int maxPolls = 1000)
+    int drive(const char *sequenceTimer, void (SequenceRunner::*tick)(), int maxPolls = 1000)
     {
         int polls = 0;
         for (int i = 1; timer(sequenceTimer)->isActive() && polls < maxPolls; ++i) {
-            (window.get()->*tick)();
+            (window->sequenceRunner()->*tick)();
             if (i % 5 == 0) {
                 window->onPollTimer();
                 ++polls;
@@ -101,7 +101,7 @@ private slots:
         QTest::mouseClick(child("autosetButton"), Qt::LeftButton);
         QVERIFY(timer("autosetTimer")->isActive());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        const int polls = drive("autosetTimer", &MainWindow::onAutosetTick);
+        const int polls = drive("autosetTimer", &SequenceRunner::onAutosetTick);
 
         QCOMPARE(polls, 151); // 160 steps less the nine sends' own: about 15 s
         QVERIFY(!timer("autosetTimer")->isActive());
@@ -115,9 +115,9 @@ private slots:
     {
         connectAs(0);
         QTest::mouseClick(child("autosetButton"), Qt::LeftButton);
-        drive("autosetTimer", &MainWindow::onAutosetTick, 100); // up to and with input 1 (step 100, less 3 sends)
+        drive("autosetTimer", &SequenceRunner::onAutosetTick, 100); // up to and with input 1 (step 100, less 3 sends)
         child<QCheckBox>("invertAlertBox")->setChecked(true);
-        drive("autosetTimer", &MainWindow::onAutosetTick);
+        drive("autosetTimer", &SequenceRunner::onAutosetTick);
         QTRY_VERIFY(modem->received().endsWith(commands(
             {"AT+EGINP=1,1,00005,\"O\",\"S\"", "AT+EGINP=2,1,00005,\"C\",\"S\"", "AT+EGINP=3,1,00005,\"C\",\"S\""})));
     }
@@ -161,14 +161,15 @@ private slots:
         QVERIFY(!child("sendAllButton")->isEnabled());
         QVERIFY(progress->isHidden());
 
-        QCOMPARE(drive("sendAllTimer", &MainWindow::onSendAllTick, 6), 6);
+        QCOMPARE(drive("sendAllTimer", &SequenceRunner::onSendAllTick, 6), 6);
         QVERIFY(!progress->isHidden()); // shown from step 5 on
-        const int polls = 6 + drive("sendAllTimer", &MainWindow::onSendAllTick);
+        const int polls = 6 + drive("sendAllTimer", &SequenceRunner::onSendAllTick);
 
         QCOMPARE(polls, 283); // 310 steps less the sends' 27: about 30 s
         QVERIFY(progress->isHidden());
         QCOMPARE(progress->value(), 270);
-        for (const char *name : {"autosetButton", "setPhoneNumbersButton", "deletePhoneNumbersButton", "setIdentityButton", "setSmsTextButton"})
+        for (const char *name : {"autosetButton", "setPhoneNumbersButton", "deletePhoneNumbersButton",
+                                 "setIdentityButton", "setSmsTextButton"})
             QVERIFY2(child<GlyphButton>(name)->isDone(), name);
         QVERIFY(child("sendAllButton")->isEnabled());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -210,7 +211,7 @@ private slots:
         QVERIFY(!child("sendAllButton")->isEnabled());
         const QByteArray timerName = firstTimer.toLatin1();
         const QByteArray otherTimer = timerName == "autosetTimer" ? "sendAllTimer" : "autosetTimer";
-        const auto tick = timerName == "autosetTimer" ? &MainWindow::onAutosetTick : &MainWindow::onSendAllTick;
+        const auto tick = timerName == "autosetTimer" ? &SequenceRunner::onAutosetTick : &SequenceRunner::onSendAllTick;
         drive(timerName.constData(), tick, 40);
         window->onAutosetClicked(); // as a click queued before the button was disabled would
         window->onSendAllClicked();
@@ -228,7 +229,7 @@ private slots:
         child("sendAllButton")->setEnabled(true);
         QTest::mouseClick(child("sendAllButton"), Qt::LeftButton);
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        drive("sendAllTimer", &MainWindow::onSendAllTick, 160); // past the first mark
+        drive("sendAllTimer", &SequenceRunner::onSendAllTick, 160); // past the first mark
         QVERIFY(child<GlyphButton>("autosetButton")->isDone());
 
         QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
@@ -245,7 +246,7 @@ private slots:
     {
         connectAs(0);
         QTest::mouseClick(child("autosetButton"), Qt::LeftButton);
-        drive("autosetTimer", &MainWindow::onAutosetTick, 20);
+        drive("autosetTimer", &SequenceRunner::onAutosetTick, 20);
         QVERIFY(QApplication::overrideCursor());
         window.reset(); // cleanup() checks the cursor
     }

@@ -8,17 +8,17 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <thread>
-#include <sys/syscall.h>
 #include <csignal>
+#include <grp.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <grp.h>
-#include <sched.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 
 namespace {
 
@@ -268,8 +268,7 @@ void OtherPtsMount::serve(int commands, int answers)
         holder->program.copy(scan.program, sizeof scan.program - 1);
     }
     (void)::write(answers, &scan, sizeof scan);
-    while (::read(commands, &command, 1) > 0) {
-    }
+    while (::read(commands, &command, 1) > 0) { }
     if (scan.tenantPid > 0) {
         ::kill(pid_t(scan.tenantPid), SIGKILL);
         ::waitpid(pid_t(scan.tenantPid), nullptr, 0);
@@ -468,15 +467,15 @@ private slots:
     {
         PtyPair modem;
         QCOMPARE(SerialPort::OpenPort(modem.path()), modem.path());
-        struct sigaction caught {}, before {};
+        struct sigaction caught {
+        }, before{};
         caught.sa_handler = [](int) {};
         ::sigaction(SIGUSR1, &caught, &before); // no SA_RESTART: an interrupted poll() returns EINTR
         // Fill the driver's buffer: the slave side takes no more until the modem reads.
         const int slave = ::open(modem.path().c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
         QVERIFY(slave >= 0);
         const char block[256] = {};
-        while (::write(slave, block, sizeof block) > 0) {
-        }
+        while (::write(slave, block, sizeof block) > 0) { }
         ::close(slave);
 
         const pthread_t writer = ::pthread_self();

@@ -23,16 +23,14 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 bool setMode(const QString &path, mode_t mode) { return ::chmod(QFile::encodeName(path).constData(), mode) == 0; }
 
-bool setOwner(const QString &path, uid_t uid)
-{
-    return ::lchown(QFile::encodeName(path).constData(), uid, uid) == 0;
-}
+bool setOwner(const QString &path, uid_t uid) { return ::lchown(QFile::encodeName(path).constData(), uid, uid) == 0; }
 
 const QByteArray kEdited = "; the site's own code\n[commands]\nsmsAccessCode=1234\n# no password here\n";
 

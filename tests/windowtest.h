@@ -1,10 +1,10 @@
 #pragma once
 
+#include "mainwindow.h"
 #include "messagebox.h"
 #include "ptymodem.h"
 #include "toolsettings.h"
 #include "windowsupport.h"
-#include "mainwindow.h"
 
 #include <QFile>
 

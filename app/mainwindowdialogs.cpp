@@ -1,0 +1,144 @@
+// The main window's dialogs: the .gsm file dialogs and the four entry dialogs of the simple mode.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "configfile.h"
+#include "glyphbutton.h"
+#include "identitydialog.h"
+#include "messagebox.h"
+#include "phonenumberdialog.h"
+#include "smstextdialog.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+
+using namespace I18n;
+
+// --- configuration file ------------------------------------------------------------------------
+
+namespace {
+
+// The .gsm file dialogs, made on first use so that start-up stays quick.
+QFileDialog *gsmFileDialog(QFileDialog *&dialog, QWidget *parent, const char16_t *name, QFileDialog::AcceptMode mode)
+{
+    if (!dialog) {
+        dialog = new QFileDialog(parent);
+        dialog->setObjectName(QString::fromUtf16(name));
+        dialog->setAcceptMode(mode);
+        dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog->setNameFilter(QStringLiteral("GSM Data (*.gsm)"));
+        dialog->setDefaultSuffix(QStringLiteral("gsm"));
+    }
+    return dialog;
+}
+
+// The file the user confirmed, or nothing.
+QString chosenFile(QFileDialog *dialog)
+{
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return dialog->selectedFiles().constFirst();
+}
+
+} // namespace
+
+void MainWindow::onLoadClicked()
+{
+    const QString file = chosenFile(gsmFileDialog(m_openDialog, this, u"openDialog", QFileDialog::AcceptOpen));
+    if (!file.isEmpty())
+        loadFile(file);
+}
+
+void MainWindow::onSaveClicked()
+{
+    const QString file = chosenFile(gsmFileDialog(m_saveDialog, this, u"saveDialog", QFileDialog::AcceptSave));
+    if (!file.isEmpty())
+        saveFile(file);
+}
+
+void MainWindow::loadFile(const QString &fileName)
+{
+    QString error;
+    const std::optional<ConfigurationSet> loaded = ConfigFile::load(fileName, &error);
+    if (!loaded) {
+        showFileError(QStringLiteral("Cannot read %1").arg(error));
+        return;
+    }
+    m_set = *loaded;
+    Modem::storeLoadedSet(m_table, m_modemType, m_set);
+    m_dataLoaded = true;
+    enableSequenceButtons();
+}
+
+void MainWindow::saveFile(const QString &fileName)
+{
+    QString error;
+    if (!ConfigFile::save(fileName, m_set, &error))
+        showFileError(QStringLiteral("Cannot save %1").arg(error));
+}
+
+void MainWindow::showFileError(const QString &message) { MessageBox::fileError(this, message); }
+
+// --- entry dialogs -----------------------------------------------------------------------------
+
+void MainWindow::onSetPhoneNumbersClicked()
+{
+    m_phoneDialog->numberField()->setEnabled(true);
+    m_phoneDialog->setCaptions(messageText(InputCaption), messageText(DestinationNumberCaption),
+                               messageText(SendCaption), messageText(CancelCaption));
+    m_phoneDialog->openOnFirstSlot();
+    if (m_phoneDialog->exec() != QDialog::Accepted)
+        return;
+    const int slot = m_phoneDialog->selectedSlot();
+    const QString number = StripSpaces(m_phoneDialog->fieldValue());
+    m_set.phoneNumber(slot) = number;
+    sendFromDialog(Modem::phoneNumberSend(m_table, m_modemType, slot, number), ui->setPhoneNumbersButton);
+}
+
+void MainWindow::onDeletePhoneNumbersClicked()
+{
+    m_phoneDialog->openOnFirstSlot();
+    m_phoneDialog->numberField()->setEnabled(false); // stays so until "Set phone numbers" opens it
+    m_phoneDialog->setCaptions(messageText(DeleteCaption), messageText(DestinationNumberCaption),
+                               messageText(SendCaption), messageText(CancelCaption));
+    if (m_phoneDialog->exec() != QDialog::Accepted)
+        return;
+    if (!MessageBox::confirmDelete(nullptr, messageText(ReallyDeleteMessage)))
+        return;
+    const int slot = m_phoneDialog->selectedSlot();
+    m_set.phoneNumber(slot).clear();
+    sendFromDialog(Modem::deletePhoneNumberSend(m_table, m_modemType, slot), ui->deletePhoneNumbersButton);
+}
+
+void MainWindow::onSetIdentityClicked()
+{
+    m_identityDialog->setCaptions(messageText(InputCaption), messageText(SendCaption), messageText(CancelCaption));
+    m_identityDialog->load(m_set.identity);
+    if (m_identityDialog->exec() != QDialog::Accepted)
+        return;
+    const QString identity = m_identityDialog->identityField()->text();
+    sendFromDialog(Modem::identitySend(m_table, m_modemType, identity), ui->setIdentityButton);
+    m_set.identity = identity;
+}
+
+void MainWindow::onSetSmsTextClicked()
+{
+    m_smsDialog->openOnFirstSlot();
+    m_smsDialog->setCaptions(messageText(InputCaption), messageText(SmsChannelCaption), messageText(SendCaption),
+                             messageText(CancelCaption));
+    if (m_smsDialog->exec() != QDialog::Accepted)
+        return;
+    const int channel = m_smsDialog->selectedSlot();
+    sendFromDialog(Modem::smsTextSend(m_table, m_modemType, channel, m_smsDialog->textField()->text()),
+                   ui->setSmsTextButton);
+}
+
+// The common end of the dialogs: the row selected in the parameter list (by the program, so no
+// pick handler runs), its fields filled with the value, sent, and the button marked done.
+void MainWindow::sendFromDialog(const Modem::Send &send, GlyphButton *button)
+{
+    ui->parameterList->setCurrentIndex(send.row);
+    fillCommandFields(send);
+    if (sendCommandFields())
+        button->setDone(true);
+}

@@ -1,0 +1,137 @@
+#include "sequencerunner.h"
+
+#include "glyphbutton.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QTimer>
+
+SequenceRunner::SequenceRunner(Host &host, const std::array<GlyphButton *, 5> &stepButtons, QProgressBar *progress,
+                               QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_stepButtons(stepButtons)
+    , m_progress(progress)
+    , m_autosetTimer(new QTimer(this))
+    , m_sendAllTimer(new QTimer(this))
+{
+    m_autosetTimer->setObjectName(QStringLiteral("autosetTimer"));
+    m_autosetTimer->setInterval(20);
+    m_sendAllTimer->setObjectName(QStringLiteral("sendAllTimer"));
+    m_sendAllTimer->setInterval(20);
+    connect(m_autosetTimer, &QTimer::timeout, this, &SequenceRunner::onAutosetTick);
+    connect(m_sendAllTimer, &QTimer::timeout, this, &SequenceRunner::onSendAllTick);
+}
+
+SequenceRunner::~SequenceRunner() { restoreCursor(); }
+
+bool SequenceRunner::running() const { return m_autosetTimer->isActive() || m_sendAllTimer->isActive(); }
+
+bool SequenceRunner::start(Sequence sequence)
+{
+    if (running())
+        return false;
+    m_counter = 0;
+    if (sequence == Sequence::SendAll) {
+        m_progress->setValue(0);
+        for (GlyphButton *step : m_stepButtons)
+            step->setDone(false);
+    }
+    timerOf(sequence)->start();
+    showWaitCursor();
+    return true;
+}
+
+void SequenceRunner::stop()
+{
+    m_autosetTimer->stop();
+    m_sendAllTimer->stop();
+    for (GlyphButton *step : m_stepButtons)
+        step->setDone(false);
+    m_progress->hide();
+    restoreCursor();
+}
+
+void SequenceRunner::onAutosetTick() { run(Modem::autosetSchedule(), Sequence::Autoset); }
+void SequenceRunner::onSendAllTick() { run(Modem::sendAllSchedule(), Sequence::SendAll); }
+
+void SequenceRunner::run(std::span<const Modem::ScheduleStep> steps, Sequence sequence)
+{
+    // Every step is tested against the counter as it stands when its turn comes: a send moves
+    // the counter on, so its step is not met again.
+    for (const Modem::ScheduleStep &step : steps) {
+        if (m_counter == step.at)
+            runStep(step, sequence);
+    }
+}
+
+void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
+{
+    using Modem::StepAction;
+    const bool sendAll = sequence == Sequence::SendAll;
+    switch (step.action) {
+    case StepAction::ShowProgress:
+        m_progress->show();
+        break;
+    case StepAction::MarkDone:
+        m_stepButtons[std::size_t(step.slot)]->setDone(true);
+        break;
+    case StepAction::RestoreCursor:
+        restoreCursor();
+        if (sendAll)
+            setProgress(m_counter);
+        break;
+    case StepAction::Finish:
+        timerOf(sequence)->stop();
+        if (sendAll)
+            m_progress->hide();
+        emit finished();
+        break;
+    default:
+        if (const std::optional<Modem::Send> send = m_host.sendFor(step))
+            this->send(*send, sequence);
+        break;
+    }
+}
+
+// A row sent as the table holds it advances the counter by one (Send All: then shows the progress
+// and advances once more); a row sent with a value of the set leaves the parameter list as it is,
+// shows the progress and advances by one.
+void SequenceRunner::send(const Modem::Send &send, Sequence sequence)
+{
+    if (send.asListed) {
+        m_host.sendListedRow(send.row);
+        ++m_counter;
+        if (sequence != Sequence::SendAll)
+            return;
+    } else {
+        m_host.sendWithValue(send);
+    }
+    setProgress(m_counter);
+    ++m_counter;
+}
+
+void SequenceRunner::setProgress(int value)
+{
+    // Positions past the end leave the bar full.
+    m_progress->setValue(qBound(m_progress->minimum(), value, m_progress->maximum()));
+}
+
+void SequenceRunner::showWaitCursor()
+{
+    if (!m_waitCursor)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor = true;
+}
+
+void SequenceRunner::restoreCursor()
+{
+    if (m_waitCursor)
+        QApplication::restoreOverrideCursor();
+    m_waitCursor = false;
+}
+
+QTimer *SequenceRunner::timerOf(Sequence sequence) const
+{
+    return sequence == Sequence::Autoset ? m_autosetTimer : m_sendAllTimer;
+}

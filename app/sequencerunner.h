@@ -1,0 +1,80 @@
+#pragma once
+
+#include "schedules.h"
+#include "sends.h"
+
+#include <QObject>
+
+#include <array>
+#include <optional>
+#include <span>
+
+class GlyphButton;
+class QProgressBar;
+class QTimer;
+
+// Runs the two timed command sequences, "Autoset base parameters" and "Send All", on one step
+// counter. Each has its 20 ms timer: a tick carries out every step of the schedule whose value
+// equals the counter; the window's 100 ms poll moves the counter on with advance(), and a send
+// moves it on itself, so each step fires once. What a step sends is the modem unit's to decide
+// and the window's to send; here is what is seen of a run: the progress bar, the wait cursor, the
+// done marks of the five step buttons, and the end. One sequence runs at a time.
+class SequenceRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Sequence { Autoset, SendAll };
+
+    // What the runner asks of the window.
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        // What `step` sends with the window's table, modem type, "invert alert" and set, if anything.
+        virtual std::optional<Modem::Send> sendFor(const Modem::ScheduleStep &step) const = 0;
+        // Selects the row in the parameter list and sends it as the table holds it.
+        virtual void sendListedRow(int row) = 0;
+        // Sends the row with the value of the set, the parameter list left as it is.
+        virtual void sendWithValue(const Modem::Send &send) = 0;
+    };
+
+    SequenceRunner(Host &host, const std::array<GlyphButton *, 5> &stepButtons, QProgressBar *progress,
+                   QObject *parent);
+    ~SequenceRunner() override;
+
+    bool running() const;
+    // Starts `sequence` from step 0; refused (false) while one runs. Send All takes every done
+    // mark back first.
+    bool start(Sequence sequence);
+    // Stops whatever runs, hides the progress, takes the marks back and restores the cursor (the
+    // line went away).
+    void stop();
+    // One poll tick passed.
+    void advance() { ++m_counter; }
+
+public slots:
+    void onAutosetTick();
+    void onSendAllTick();
+
+signals:
+    // A sequence ended by its last step; the buttons that start one may be enabled again.
+    void finished();
+
+private:
+    void run(std::span<const Modem::ScheduleStep> steps, Sequence sequence);
+    void runStep(const Modem::ScheduleStep &step, Sequence sequence);
+    void send(const Modem::Send &send, Sequence sequence);
+    void setProgress(int value);
+    void showWaitCursor();
+    void restoreCursor();
+    QTimer *timerOf(Sequence sequence) const;
+
+    Host &m_host;
+    std::array<GlyphButton *, 5> m_stepButtons;
+    QProgressBar *m_progress;
+    QTimer *m_autosetTimer;
+    QTimer *m_sendAllTimer;
+    int m_counter = 0;
+    bool m_waitCursor = false;
+};
