@@ -90,7 +90,7 @@ void MainWindow::onSetPhoneNumbersClicked()
     if (m_phoneDialog->exec() != QDialog::Accepted)
         return;
     const int slot = m_phoneDialog->selectedSlot();
-    const QString number = StripSpaces(m_phoneDialog->fieldValue());
+    const QString number = withoutBlanks(m_phoneDialog->fieldValue());
     m_set.phoneNumber(slot) = number;
     sendFromDialog(Modem::phoneNumberSend(m_table, m_modemType, slot, number), ui->setPhoneNumbersButton);
 }

@@ -17,33 +17,33 @@ ModemLink::~ModemLink() { close(); }
 QStringList ModemLink::availablePorts()
 {
     QStringList ports;
-    for (const std::string &port : SerialPort::ListPorts())
+    for (const std::string &port : SerialPort::listPorts())
         ports << QFile::decodeName(QByteArray::fromStdString(port));
     return ports;
 }
 
 QString ModemLink::describe(const QString &port)
 {
-    return QString::fromStdString(SerialPort::DescribePort(QFile::encodeName(port).toStdString()));
+    return QString::fromStdString(SerialPort::describePort(QFile::encodeName(port).toStdString()));
 }
 
 ModemLink::OpenResult ModemLink::open(const QString &port, int bitsPerSecond)
 {
     m_failureReason.clear();
-    if (SerialPort::OpenPort(QFile::encodeName(port).toStdString()).empty()) {
-        m_failureReason = QString::fromStdString(SerialPort::LastOpenError());
+    if (SerialPort::openPort(QFile::encodeName(port).toStdString()).empty()) {
+        m_failureReason = QString::fromStdString(SerialPort::lastOpenError());
         return OpenResult::Failed;
     }
-    const bool lineSet = SerialPort::SetBaudRate(bitsPerSecond) && SerialPort::SetParity(Modem::NoParity)
-                         && SerialPort::SetByteSize(Modem::DataBits) && SerialPort::SetStopBits(Modem::OneStopBit);
+    const bool lineSet = SerialPort::setBaudRate(bitsPerSecond) && SerialPort::setParity(Modem::NoParity)
+                         && SerialPort::setByteSize(Modem::DataBits) && SerialPort::setStopBits(Modem::OneStopBit);
     if (!lineSet) {
-        SerialPort::ClosePort();
+        SerialPort::closePort();
         return OpenResult::LineRefused;
     }
-    SerialPort::ClearBreak();
-    SerialPort::SetDtr();
-    SerialPort::ClearRts();
-    if (const int descriptor = SerialPort::ReceiveDescriptor(); descriptor >= 0) {
+    SerialPort::clearBreak();
+    SerialPort::setDtr();
+    SerialPort::clearRts();
+    if (const int descriptor = SerialPort::receiveDescriptor(); descriptor >= 0) {
         m_arrival = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
         m_arrival->setEnabled(false);
         connect(m_arrival, &QSocketNotifier::activated, this, &ModemLink::waitEnded);
@@ -58,7 +58,7 @@ void ModemLink::close()
         m_arrival->deleteLater();
         m_arrival = nullptr;
     }
-    SerialPort::ClosePort();
+    SerialPort::closePort();
 }
 
 bool ModemLink::send(const QString &command)
@@ -66,10 +66,10 @@ bool ModemLink::send(const QString &command)
     if (command.isEmpty())
         return true;
     for (const char byte : Cp1252::encode(command)) {
-        if (!SerialPort::WriteByte(std::uint8_t(byte)))
+        if (!SerialPort::writeByte(std::uint8_t(byte)))
             return false; // the next poll finds the line lost
     }
-    return SerialPort::WriteByte('\r');
+    return SerialPort::writeByte('\r');
 }
 
 namespace {
@@ -83,9 +83,9 @@ bool worthTelling(const ModemLink::Poll &poll) { return (poll.eventMask & ModemL
 ModemLink::Poll ModemLink::poll()
 {
     if (!m_arrival)
-        return toPoll(SerialPort::PollReceive(m_pollWait));
+        return toPoll(SerialPort::pollReceive(m_pollWait));
     // Waiting here would block the window and wake it a second time every poll.
-    const Poll now = toPoll(SerialPort::PollReceive(0));
+    const Poll now = toPoll(SerialPort::pollReceive(0));
     if (!worthTelling(now) && m_pollWait > 0) {
         m_sincePoll.start();
         m_arrival->setEnabled(true);
@@ -98,7 +98,7 @@ void ModemLink::waitEnded()
     m_arrival->setEnabled(false);
     if (m_sincePoll.elapsed() > m_pollWait)
         return; // the wait was over: the next poll reports it
-    if (const Poll late = toPoll(SerialPort::PollReceive(0)); worthTelling(late))
+    if (const Poll late = toPoll(SerialPort::pollReceive(0)); worthTelling(late))
         emit lateReport(late);
 }
 
@@ -108,7 +108,7 @@ QByteArray ModemLink::read(std::int32_t count)
     received.reserve(count);
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint8_t byte = 0;
-        if (!SerialPort::ReadByte(byte))
+        if (!SerialPort::readByte(byte))
             break; // a failed read shows nothing
         received.append(char(byte));
     }

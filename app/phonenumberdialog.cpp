@@ -48,7 +48,7 @@ QString PhoneNumberDialog::fieldValue() const { return ui->numberField->text(); 
 
 void PhoneNumberDialog::onSlotPicked(int slot) { loadField(slot); }
 
-void PhoneNumberDialog::onTextEdited() { m_set.phoneNumber(selectedSlot()) = StripSpaces(fieldValue()); }
+void PhoneNumberDialog::onTextEdited() { m_set.phoneNumber(selectedSlot()) = withoutBlanks(fieldValue()); }
 
 void PhoneNumberDialog::loadField(int slot)
 {

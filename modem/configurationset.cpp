@@ -8,7 +8,7 @@ ConfigurationSet ConfigurationSet::initial()
     return set;
 }
 
-QString StripSpaces(const QString &text)
+QString withoutBlanks(const QString &text)
 {
     QString result = text;
     result.remove(QLatin1Char(' '));

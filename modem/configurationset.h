@@ -25,4 +25,4 @@ struct ConfigurationSet {
 };
 
 // The number as it is sent: every blank (space or TAB) removed, nothing else changed.
-QString StripSpaces(const QString &text);
+QString withoutBlanks(const QString &text);

@@ -41,7 +41,7 @@ std::optional<Send> stepSend(const ScheduleStep &step, const CommandTable &table
 
 Send phoneNumberSend(const CommandTable &table, int type, int slot, const QString &number)
 {
-    return valueSend(table, FirstPhoneRow + slot - 1, type, StripSpaces(number));
+    return valueSend(table, FirstPhoneRow + slot - 1, type, withoutBlanks(number));
 }
 
 Send deletePhoneNumberSend(const CommandTable &table, int type, int slot)

@@ -41,11 +41,11 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 std::vector<std::string> Backend::sortedSystemDevices(const std::string &systemRoot)
 {
     std::vector<std::string> devices = systemDevices(systemRoot);
-    std::sort(devices.begin(), devices.end(), NaturalLess);
+    std::sort(devices.begin(), devices.end(), naturalLess);
     return devices;
 }
 
-std::vector<std::string> ListPorts()
+std::vector<std::string> listPorts()
 {
     std::vector<std::string> candidates;
     if (systemScanWanted())
@@ -63,12 +63,12 @@ std::vector<std::string> ListPorts()
     return ports;
 }
 
-std::string DescribePort(const std::string &path)
+std::string describePort(const std::string &path)
 {
     return Backend::describeDevice(path, Backend::defaultSystemRoot(), Backend::defaultDeviceRoot());
 }
 
-bool NaturalLess(const std::string &a, const std::string &b)
+bool naturalLess(const std::string &a, const std::string &b)
 {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {

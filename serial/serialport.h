@@ -10,32 +10,32 @@ namespace SerialPort {
 
 // Opens the named port exclusively, raw, non-blocking. Returns the name of the open port (the one
 // already open, whatever was asked for, when a port is open), or an empty string on failure;
-// LastOpenError() then says why.
-std::string OpenPort(const std::string &name);
-// Why the last OpenPort failed, for the user: the port and the system's reason, or the program
+// lastOpenError() then says why.
+std::string openPort(const std::string &name);
+// Why the last openPort failed, for the user: the port and the system's reason, or the program
 // that holds the port.
-std::string LastOpenError();
+std::string lastOpenError();
 // True if the port can be opened now: it exists and no one, this tool included, holds it (a lock,
 // exclusive mode, or another process that has it open).
-bool PortExists(const std::string &name);
-void ClosePort();
-bool IsOpen();
+bool portExists(const std::string &name);
+void closePort();
+bool isOpen();
 
 // Line parameters; each returns false if the device refuses the value.
-bool SetBaudRate(int bitsPerSecond);
-bool SetParity(int code);   // 0 none, 1 odd, 2 even, 3 mark, 4 space
-bool SetByteSize(int bits); // 5..8
-bool SetStopBits(int code); // 0 one, 1 one and a half, 2 two
+bool setBaudRate(int bitsPerSecond);
+bool setParity(int code);   // 0 none, 1 odd, 2 even, 3 mark, 4 space
+bool setByteSize(int bits); // 5..8
+bool setStopBits(int code); // 0 one, 1 one and a half, 2 two
 
 // Line signals; ignored while no port is open or when the device has no such line.
-void ClearBreak();
-void SetDtr();
-void ClearRts();
+void clearBreak();
+void setDtr();
+void clearRts();
 
 // Hands one byte to the driver. False if it could not (no port, or the device failed).
-bool WriteByte(std::uint8_t byte);
+bool writeByte(std::uint8_t byte);
 // Reads one byte that is waiting. False if none could be read.
-bool ReadByte(std::uint8_t &byte);
+bool readByte(std::uint8_t &byte);
 
 struct PollResult {
     std::uint32_t eventMask = 0; // bit 0: characters received
@@ -46,22 +46,22 @@ constexpr std::uint32_t RxCharEvent = 1;
 
 constexpr int DefaultPollWaitMs = 10;
 // Waits at most `maxWaitMs` for received bytes and reports what is waiting.
-PollResult PollReceive(int maxWaitMs = DefaultPollWaitMs);
+PollResult pollReceive(int maxWaitMs = DefaultPollWaitMs);
 // A descriptor of the open port that polls readable when bytes arrive or the line is lost, for a
 // caller that does a poll's waiting in its own event loop; -1 when no port is open or the platform
 // has no such descriptor.
-int ReceiveDescriptor();
+int receiveDescriptor();
 
 // The ports that can be opened now: the system's serial devices in natural order, then the paths
 // of the colon-separated PENDRAK_EXTRA_PORTS in the order given. PENDRAK_SCAN_PORTS=0 leaves the
 // system's devices out (tests and simulators never touch the machine's real ports).
-std::vector<std::string> ListPorts();
+std::vector<std::string> listPorts();
 
 // What the port is, for the user (USB adapter, serial number, driver, stable name), one item a line;
 // empty if nothing is known. Opens nothing.
-std::string DescribePort(const std::string &path);
+std::string describePort(const std::string &path);
 
 // Natural order: digit runs compare by value ("ttyS2" before "ttyS10").
-bool NaturalLess(const std::string &a, const std::string &b);
+bool naturalLess(const std::string &a, const std::string &b);
 
 } // namespace SerialPort

@@ -305,7 +305,7 @@ private:
     std::optional<dev_t> m_pts; // the process's /dev/pts mount, once looked up
 };
 
-// A process that ends without ClosePort (exit() from a library, as Qt's X11 plugin does when the
+// A process that ends without closePort (exit() from a library, as Qt's X11 plugin does when the
 // display goes away) must not leave the device in exclusive mode: on a pseudo-terminal whose other
 // side stays open, nobody but root could open it again. One system call, nothing that allocates.
 void releaseAtExit()
@@ -488,7 +488,7 @@ bool probe(const std::string &path)
 
 } // namespace Backend
 
-std::string OpenPort(const std::string &name)
+std::string openPort(const std::string &name)
 {
     if (g_fd >= 0)
         return g_openName;
@@ -536,11 +536,11 @@ std::string OpenPort(const std::string &name)
     return g_openName;
 }
 
-std::string LastOpenError() { return g_lastOpenError; }
+std::string lastOpenError() { return g_lastOpenError; }
 
-bool PortExists(const std::string &name) { return !Backend::holders({name}).front() && Backend::probe(name); }
+bool portExists(const std::string &name) { return !Backend::holders({name}).front() && Backend::probe(name); }
 
-void ClosePort()
+void closePort()
 {
     if (g_fd < 0)
         return;
@@ -553,9 +553,9 @@ void ClosePort()
     dropBuffered();
 }
 
-bool IsOpen() { return g_fd >= 0; }
+bool isOpen() { return g_fd >= 0; }
 
-bool SetBaudRate(int bitsPerSecond)
+bool setBaudRate(int bitsPerSecond)
 {
     const speed_t speed = speedFor(bitsPerSecond);
     return speed != B0 && changeSettings([speed](termios &tio) {
@@ -563,7 +563,7 @@ bool SetBaudRate(int bitsPerSecond)
            });
 }
 
-bool SetParity(int code)
+bool setParity(int code)
 {
     return changeSettings([code](termios &tio) {
         tio.c_cflag &= ~(PARENB | PARODD | CMSPAR);
@@ -588,7 +588,7 @@ bool SetParity(int code)
     });
 }
 
-bool SetByteSize(int bits)
+bool setByteSize(int bits)
 {
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     if (bits < 5 || bits > 8)
@@ -599,7 +599,7 @@ bool SetByteSize(int bits)
     });
 }
 
-bool SetStopBits(int code)
+bool setStopBits(int code)
 {
     if (code != 0 && code != 2) // termios has no one and a half stop bits
         return false;
@@ -612,16 +612,16 @@ bool SetStopBits(int code)
     });
 }
 
-void ClearBreak()
+void clearBreak()
 {
     if (g_fd >= 0)
         ::ioctl(g_fd, TIOCCBRK);
 }
 
-void SetDtr() { lineIoctl(TIOCMBIS, TIOCM_DTR); }
-void ClearRts() { lineIoctl(TIOCMBIC, TIOCM_RTS); }
+void setDtr() { lineIoctl(TIOCMBIS, TIOCM_DTR); }
+void clearRts() { lineIoctl(TIOCMBIC, TIOCM_RTS); }
 
-bool WriteByte(std::uint8_t byte)
+bool writeByte(std::uint8_t byte)
 {
     if (g_fd < 0 || g_failed)
         return false;
@@ -650,7 +650,7 @@ bool WriteByte(std::uint8_t byte)
     }
 }
 
-bool ReadByte(std::uint8_t &byte)
+bool readByte(std::uint8_t &byte)
 {
     if (g_fd < 0)
         return false;
@@ -672,9 +672,9 @@ bool ReadByte(std::uint8_t &byte)
     return true;
 }
 
-int ReceiveDescriptor() { return g_fd; }
+int receiveDescriptor() { return g_fd; }
 
-PollResult PollReceive(int maxWaitMs)
+PollResult pollReceive(int maxWaitMs)
 {
     PollResult result;
     if (g_fd < 0)

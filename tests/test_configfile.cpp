@@ -74,7 +74,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, stripped);
-        QCOMPARE(StripSpaces(text), stripped);
+        QCOMPARE(withoutBlanks(text), stripped);
     }
 
     void initialSet()

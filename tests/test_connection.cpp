@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(enabledControls(), atStart);
         QVERIFY(!child<GlyphButton>("setPhoneNumbersButton")->isDone());
         QVERIFY(!window->findChild<QTimer *>(u"pollTimer"_qs)->isActive());
-        QVERIFY(SerialPort::PortExists(modem->slavePath().toStdString())); // released
+        QVERIFY(SerialPort::portExists(modem->slavePath().toStdString())); // released
     }
 
     void lineSpeedFollowsTheModemType_data()
@@ -214,7 +214,7 @@ private slots:
         careless.setStandardInputFile(modem->slavePath());
         careless.start(u"sleep"_qs, {u"60"_qs});
         QVERIFY(careless.waitForStarted());
-        QTRY_VERIFY(!SerialPort::PortExists(modem->slavePath().toStdString()));
+        QTRY_VERIFY(!SerialPort::portExists(modem->slavePath().toStdString()));
         QTest::mouseClick(child("connectButton"), Qt::LeftButton);
         boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);

@@ -28,7 +28,7 @@ SerialPort::PollResult pollUntil(int count)
     SerialPort::PollResult result;
     QDeadlineTimer deadline(2000);
     do {
-        result = SerialPort::PollReceive();
+        result = SerialPort::pollReceive();
     } while (result.waiting < count && !deadline.hasExpired());
     return result;
 }
@@ -283,20 +283,20 @@ class TestSerialPort : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { SerialPort::ClosePort(); }
+    void cleanup() { SerialPort::closePort(); }
 
     void everyBytePassesBothWaysUnchanged()
     {
         PtyPair modem;
         QVERIFY(modem.isOpen());
-        QCOMPARE(SerialPort::OpenPort(modem.path()), modem.path());
-        QVERIFY(SerialPort::SetBaudRate(115200));
+        QCOMPARE(SerialPort::openPort(modem.path()), modem.path());
+        QVERIFY(SerialPort::setBaudRate(115200));
 
         QByteArray all;
         for (int b = 0; b < 256; ++b)
             all.append(char(b));
         for (char b : all)
-            QVERIFY(SerialPort::WriteByte(std::uint8_t(b)));
+            QVERIFY(SerialPort::writeByte(std::uint8_t(b)));
         QCOMPARE(modem.read(256), all);
 
         modem.write(all);
@@ -306,23 +306,23 @@ private slots:
         QByteArray received;
         for (int i = 0; i < poll.waiting; ++i) {
             std::uint8_t byte = 0;
-            QVERIFY(SerialPort::ReadByte(byte));
+            QVERIFY(SerialPort::readByte(byte));
             received.append(char(byte));
         }
         QCOMPARE(received, all);
-        QCOMPARE(SerialPort::PollReceive().waiting, 0);
+        QCOMPARE(SerialPort::pollReceive().waiting, 0);
     }
 
     void pollCountsAllWaitingBytesAndNeverBlocksLong()
     {
         PtyPair modem;
-        QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
+        QVERIFY(!SerialPort::openPort(modem.path()).empty());
 
         // An idle poll waits for bytes up to its bound and no longer; with bytes waiting it returns
         // at once, however long it was allowed to wait. (The margins leave room for a loaded machine.)
         QElapsedTimer clock;
         clock.start();
-        const SerialPort::PollResult idle = SerialPort::PollReceive(50);
+        const SerialPort::PollResult idle = SerialPort::pollReceive(50);
         const qint64 idleMs = clock.elapsed();
         QCOMPARE(idle.waiting, 0);
         QCOMPARE(idle.eventMask, 0u);
@@ -332,10 +332,10 @@ private slots:
         modem.write("X");
         QCOMPARE(pollUntil(1).waiting, 1);
         clock.start();
-        QCOMPARE(SerialPort::PollReceive(5000).waiting, 1);
+        QCOMPARE(SerialPort::pollReceive(5000).waiting, 1);
         QVERIFY2(clock.elapsed() < 500, qPrintable(u"a poll with a byte waiting took %1 ms"_qs.arg(clock.elapsed())));
         std::uint8_t byte = 0;
-        QVERIFY(SerialPort::ReadByte(byte));
+        QVERIFY(SerialPort::readByte(byte));
 
         modem.write("AB");
         QCOMPARE(pollUntil(2).waiting, 2);
@@ -347,13 +347,13 @@ private slots:
     void partReadBytesStillWait()
     {
         PtyPair modem;
-        QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
+        QVERIFY(!SerialPort::openPort(modem.path()).empty());
         modem.write("ABCDE");
         QCOMPARE(pollUntil(5).waiting, 5);
         QByteArray read;
         for (int i = 0; i < 2; ++i) {
             std::uint8_t byte = 0;
-            QVERIFY(SerialPort::ReadByte(byte));
+            QVERIFY(SerialPort::readByte(byte));
             read.append(char(byte));
         }
         modem.write("F");
@@ -362,43 +362,43 @@ private slots:
         QVERIFY(rest.eventMask & SerialPort::RxCharEvent);
         for (int i = 0; i < 4; ++i) {
             std::uint8_t byte = 0;
-            QVERIFY(SerialPort::ReadByte(byte));
+            QVERIFY(SerialPort::readByte(byte));
             read.append(char(byte));
         }
         QCOMPARE(read, QByteArray("ABCDEF"));
-        QCOMPARE(SerialPort::PollReceive(0).waiting, 0);
+        QCOMPARE(SerialPort::pollReceive(0).waiting, 0);
         std::uint8_t none = 0;
-        QVERIFY(!SerialPort::ReadByte(none));
+        QVERIFY(!SerialPort::readByte(none));
     }
 
     void openWhileOpenKeepsTheOpenPort()
     {
         PtyPair first, second;
-        QCOMPARE(SerialPort::OpenPort(first.path()), first.path());
-        QCOMPARE(SerialPort::OpenPort(second.path()), first.path());
+        QCOMPARE(SerialPort::openPort(first.path()), first.path());
+        QCOMPARE(SerialPort::openPort(second.path()), first.path());
     }
 
     void aHeldPortIsNotFree()
     {
         PtyPair modem;
-        QVERIFY(SerialPort::PortExists(modem.path()));
-        QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
-        QVERIFY(!SerialPort::PortExists(modem.path())); // held by this tool
-        SerialPort::ClosePort();
-        QVERIFY(SerialPort::PortExists(modem.path()));
+        QVERIFY(SerialPort::portExists(modem.path()));
+        QVERIFY(!SerialPort::openPort(modem.path()).empty());
+        QVERIFY(!SerialPort::portExists(modem.path())); // held by this tool
+        SerialPort::closePort();
+        QVERIFY(SerialPort::portExists(modem.path()));
 
         const OtherProgram other(modem.path());
         QVERIFY(other.holds());
-        QVERIFY(!SerialPort::PortExists(modem.path()));
-        QVERIFY(SerialPort::OpenPort(modem.path()).empty());
-        QVERIFY2(SerialPort::LastOpenError().find("busy") != std::string::npos, SerialPort::LastOpenError().c_str());
+        QVERIFY(!SerialPort::portExists(modem.path()));
+        QVERIFY(SerialPort::openPort(modem.path()).empty());
+        QVERIFY2(SerialPort::lastOpenError().find("busy") != std::string::npos, SerialPort::lastOpenError().c_str());
     }
 
     void failureToOpenIsReportedWithItsReason()
     {
-        QVERIFY(SerialPort::OpenPort("/dev/pendrak-no-such-port").empty());
-        QVERIFY(!SerialPort::IsOpen());
-        const std::string reason = SerialPort::LastOpenError();
+        QVERIFY(SerialPort::openPort("/dev/pendrak-no-such-port").empty());
+        QVERIFY(!SerialPort::isOpen());
+        const std::string reason = SerialPort::lastOpenError();
         QVERIFY(reason.find("/dev/pendrak-no-such-port") != std::string::npos);
         QVERIFY(reason.find("does not exist") != std::string::npos);
     }
@@ -416,10 +416,10 @@ private slots:
         bool opened = false;
         {
             const AsOrdinaryUser user(true);
-            opened = !SerialPort::OpenPort(modem.path()).empty();
+            opened = !SerialPort::openPort(modem.path()).empty();
         }
         QVERIFY(!opened);
-        const std::string reason = SerialPort::LastOpenError();
+        const std::string reason = SerialPort::lastOpenError();
         QVERIFY2(reason.find("Permission denied") != std::string::npos
                      && reason.find("sudo usermod -aG tty $USER") != std::string::npos,
                  reason.c_str());
@@ -449,15 +449,15 @@ private slots:
         QFETCH(int, value);
         QFETCH(bool, accepted);
         PtyPair modem;
-        QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
+        QVERIFY(!SerialPort::openPort(modem.path()).empty());
         bool (*const setters[])(int)
-            = {SerialPort::SetBaudRate, SerialPort::SetParity, SerialPort::SetByteSize, SerialPort::SetStopBits};
+            = {SerialPort::setBaudRate, SerialPort::setParity, SerialPort::setByteSize, SerialPort::setStopBits};
         QCOMPARE(setters[which](value), accepted);
         // A pty has no break, DTR or RTS line: the calls pass quietly and the port keeps working.
-        SerialPort::ClearBreak();
-        SerialPort::SetDtr();
-        SerialPort::ClearRts();
-        QVERIFY(SerialPort::WriteByte('A'));
+        SerialPort::clearBreak();
+        SerialPort::setDtr();
+        SerialPort::clearRts();
+        QVERIFY(SerialPort::writeByte('A'));
         QCOMPARE(modem.read(1), QByteArray("A"));
     }
 
@@ -466,7 +466,7 @@ private slots:
     void aSignalDuringAFullWriteIsNoLostLine()
     {
         PtyPair modem;
-        QCOMPARE(SerialPort::OpenPort(modem.path()), modem.path());
+        QCOMPARE(SerialPort::openPort(modem.path()), modem.path());
         struct sigaction caught {
         }, before{};
         caught.sa_handler = [](int) {};
@@ -492,21 +492,21 @@ private slots:
             ::pthread_kill(writer, SIGUSR1);
             modem.read(64 * 1024, 300);
         });
-        const bool written = SerialPort::WriteByte('A');
+        const bool written = SerialPort::writeByte('A');
         modemSide.join();
         ::sigaction(SIGUSR1, &before, nullptr);
         QVERIFY(written);
-        QVERIFY(!SerialPort::PollReceive().lost);
+        QVERIFY(!SerialPort::pollReceive().lost);
     }
 
     void aHungUpLineIsLostAtTheNextPoll()
     {
         PtyPair modem;
-        QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
-        QVERIFY(!SerialPort::PollReceive().lost);
+        QVERIFY(!SerialPort::openPort(modem.path()).empty());
+        QVERIFY(!SerialPort::pollReceive().lost);
         modem.hangUp();
-        QVERIFY(SerialPort::PollReceive().lost);
-        QVERIFY(!SerialPort::WriteByte('A'));
+        QVERIFY(SerialPort::pollReceive().lost);
+        QVERIFY(!SerialPort::writeByte('A'));
     }
 
     // Another program that merely opened the port, without a lock, holds it all the same.
@@ -516,22 +516,22 @@ private slots:
         QVERIFY(!modem.path().empty());
         qputenv("PENDRAK_EXTRA_PORTS", QByteArray::fromStdString(modem.path()));
         const std::vector<std::string> free = {modem.path()};
-        QCOMPARE(SerialPort::ListPorts(), free);
+        QCOMPARE(SerialPort::listPorts(), free);
 
         QProcess careless;
         careless.setStandardInputFile(QString::fromStdString(modem.path()));
         careless.start(u"sleep"_qs, {u"60"_qs});
         QVERIFY(careless.waitForStarted());
-        QTRY_VERIFY(SerialPort::ListPorts().empty()); // the name "sleep" shows once it runs
-        QVERIFY(!SerialPort::PortExists(modem.path()));
-        QVERIFY(SerialPort::OpenPort(modem.path()).empty());
+        QTRY_VERIFY(SerialPort::listPorts().empty()); // the name "sleep" shows once it runs
+        QVERIFY(!SerialPort::portExists(modem.path()));
+        QVERIFY(SerialPort::openPort(modem.path()).empty());
         const std::string expected = "in use by sleep, process " + std::to_string(careless.processId());
-        QVERIFY2(SerialPort::LastOpenError().find(expected) != std::string::npos, SerialPort::LastOpenError().c_str());
+        QVERIFY2(SerialPort::lastOpenError().find(expected) != std::string::npos, SerialPort::lastOpenError().c_str());
 
         careless.kill();
         careless.waitForFinished();
-        QCOMPARE(SerialPort::ListPorts(), free);
-        QVERIFY(!SerialPort::OpenPort(modem.path()).empty());
+        QCOMPARE(SerialPort::listPorts(), free);
+        QVERIFY(!SerialPort::openPort(modem.path()).empty());
         qunsetenv("PENDRAK_EXTRA_PORTS");
     }
 
@@ -594,7 +594,7 @@ private slots:
         const OtherProgram other(held.path());
         QVERIFY(other.holds());
         const std::vector<std::string> expected = {b.path(), a.path()};
-        QCOMPARE(SerialPort::ListPorts(), expected);
+        QCOMPARE(SerialPort::listPorts(), expected);
         qunsetenv("PENDRAK_EXTRA_PORTS");
     }
 
@@ -673,7 +673,7 @@ private slots:
     void portNamesSortNaturally()
     {
         std::vector<std::string> names = {"/dev/ttyUSB10", "/dev/ttyS10", "/dev/ttyUSB2", "/dev/ttyS2", "/dev/ttyACM0"};
-        std::sort(names.begin(), names.end(), SerialPort::NaturalLess);
+        std::sort(names.begin(), names.end(), SerialPort::naturalLess);
         const std::vector<std::string> expected
             = {"/dev/ttyACM0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB2", "/dev/ttyUSB10"};
         QCOMPARE(names, expected);

@@ -58,7 +58,7 @@ int runChild(int argc, char *argv[], const QByteArray &mode)
         window.selectPort(qEnvironmentVariable("PENDRAK_EXTRA_PORTS"));
         window.show();
         QTest::mouseClick(window.findChild<QWidget *>(u"connectButton"_qs), Qt::LeftButton);
-        if (window.windowTitle() != u"ZADEze connected"_qs || !SerialPort::IsOpen()) {
+        if (window.windowTitle() != u"ZADEze connected"_qs || !SerialPort::isOpen()) {
             report("no connection");
             return 2;
         }
@@ -76,7 +76,7 @@ int runChild(int argc, char *argv[], const QByteArray &mode)
         }
         code = app.exec();
     }
-    report(SerialPort::IsOpen() ? "port left open" : "port closed");
+    report(SerialPort::isOpen() ? "port left open" : "port closed");
     return code;
 }
 
