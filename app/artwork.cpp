@@ -1,8 +1,8 @@
 #include "artwork.h"
 
-#include <QPainter>
 #include <QApplication>
 #include <QHash>
+#include <QPainter>
 #include <QPainterPath>
 
 namespace Artwork {

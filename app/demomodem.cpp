@@ -17,7 +17,8 @@ bool DemoModem::start(QString *error)
 {
     const QString here = QCoreApplication::applicationDirPath();
     QString program;
-    for (const QString &candidate : {here + QStringLiteral("/genpro-sim"), here + QStringLiteral("/../tools/genpro-sim")}) {
+    for (const QString &candidate :
+         {here + QStringLiteral("/genpro-sim"), here + QStringLiteral("/../tools/genpro-sim")}) {
         if (QFileInfo(candidate).isExecutable()) {
             program = QFileInfo(candidate).canonicalFilePath();
             break;

@@ -1,10 +1,10 @@
 #include "appinfo.h"
 #include "demomodem.h"
 #include "filesystem.h"
+#include "mainwindow.h"
 #include "messagebox.h"
 #include "terminationsignals.h"
 #include "toolsettings.h"
-#include "mainwindow.h"
 
 #include <QApplication>
 #include <QFile>

@@ -63,8 +63,8 @@ void settingsWarning(QWidget *parent, const QStringList &problems)
     if (problems.isEmpty())
         return;
     show(parent,
-         {QMessageBox::Warning, QString::fromUtf16(AppInfo::Title),
-          QStringLiteral("The settings need attention:"), problems.join(u'\n')},
+         {QMessageBox::Warning, QString::fromUtf16(AppInfo::Title), QStringLiteral("The settings need attention:"),
+          problems.join(u'\n')},
          QMessageBox::Ok);
 }
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
-#include <random>
 #include <pty.h>
+#include <random>
 #include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -77,7 +77,8 @@ int main(int argc, char *argv[])
             const std::string mark = "mark " + std::to_string(i) + "\r\n";
             const auto at = std::chrono::steady_clock::now().time_since_epoch();
             writeAll(master, mark.data(), mark.size());
-            std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(at).count()));
+            std::printf("%lld\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(at).count()));
             std::fflush(stdout);
         }
     } else if (mode == "rate") {

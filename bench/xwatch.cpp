@@ -81,7 +81,8 @@ int popupMode(Connection &x, int rootX, int rootY, int count)
     for (int i = 0; i < count; ++i) {
         xcb_test_fake_input(x.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x.screen->root, std::int16_t(rootX),
                             std::int16_t(rootY), 0);
-        std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr)); // the pointer is there before the clock starts
+        std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c),
+                                            nullptr)); // the pointer is there before the clock starts
         const long long clicked = nowNs();
         fakeInput(x, XCB_BUTTON_PRESS, 1);
         fakeInput(x, XCB_BUTTON_RELEASE, 1);

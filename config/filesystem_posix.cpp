@@ -21,8 +21,7 @@ class Descriptor
 public:
     explicit Descriptor(int fd = -1)
         : m_fd(fd)
-    {
-    }
+    { }
     ~Descriptor() { reset(); }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
@@ -127,7 +126,8 @@ std::optional<QByteArray> readUpTo(int fd, qint64 limit)
 std::optional<QByteArray> throughLinks(QByteArray path, QString *error)
 {
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat link {};
+        struct stat link {
+        };
         if (::lstat(path.constData(), &link) != 0) {
             if (errno == ENOENT)
                 return path;
@@ -137,7 +137,8 @@ std::optional<QByteArray> throughLinks(QByteArray path, QString *error)
         if (!S_ISLNK(link.st_mode))
             return path;
         const QByteArray folder = folderOf(path);
-        struct stat shared {};
+        struct stat shared {
+        };
         if (::stat(folder.constData(), &shared) == 0 && (shared.st_mode & S_ISVTX) && (shared.st_mode & S_IWOTH)
             && link.st_uid != ::geteuid() && link.st_uid != shared.st_uid) {
             fail(error, QStringLiteral("%1 is a link that another user made in a shared folder; it is not followed "
@@ -189,7 +190,8 @@ bool folderTakesNoNewFile(const QByteArray &folder, int error)
         return true;
     if (error != EACCES && error != EPERM)
         return false;
-    struct statvfs fs {};
+    struct statvfs fs {
+    };
     return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0
            || (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY));
 }
@@ -255,7 +257,8 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
         return false;
 
     // The file as it is: refused unless it is a regular file this user may write.
-    struct stat old {};
+    struct stat old {
+    };
     Descriptor existing;
     bool readable = true;
     if (::lstat(target->constData(), &old) == 0) {
@@ -303,8 +306,9 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
     if (::rename(temporary.constData(), target->constData()) != 0)
         return discard(errno);
     if (!syncFolder(folder))
-        return fail(error, QStringLiteral("%1; the new content is in the file but may not yet be on the disk")
-                               .arg(reasonOf(errno)));
+        return fail(
+            error,
+            QStringLiteral("%1; the new content is in the file but may not yet be on the disk").arg(reasonOf(errno)));
     return true;
 }
 
@@ -323,7 +327,8 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
         return refuse(QStringLiteral("There is no home folder to keep the settings in (HOME or XDG_CONFIG_HOME)"));
 
     bool madeFolder = false;
-    struct stat st {};
+    struct stat st {
+    };
     if (::lstat(folder.constData(), &st) != 0) {
         if (errno != ENOENT)
             return refuse(QStringLiteral("%1 cannot be used (%2)").arg(folderPath, reasonOf(errno)));
@@ -335,7 +340,8 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
     const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid()) {
         if (::lstat(folder.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            return refuse(QStringLiteral("%1 is a symbolic link; the settings are not read through it").arg(folderPath));
+            return refuse(
+                QStringLiteral("%1 is a symbolic link; the settings are not read through it").arg(folderPath));
         return refuse(QStringLiteral("%1 cannot be used (%2)").arg(folderPath, reasonOf(errno)));
     }
     const uid_t me = ::geteuid();
@@ -344,8 +350,8 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
     if (madeFolder)
         ::fchmod(dir.get(), 0700);
     else if (st.st_uid != me)
-        result.warnings << QStringLiteral("%1 belongs to another user, who can change or replace the settings.")
-                               .arg(folderPath);
+        result.warnings
+            << QStringLiteral("%1 belongs to another user, who can change or replace the settings.").arg(folderPath);
     else if (st.st_mode & (S_IWGRP | S_IWOTH))
         result.warnings << QStringLiteral("%1 may be written by other users, who can replace the settings; make it "
                                           "writable by its owner only (chmod 700).")
@@ -389,8 +395,8 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
                                               "by its owner only. Check its values.")
                                    .arg(file);
         else
-            result.warnings << QStringLiteral("%1 was readable by other users; it is now readable by its owner only.")
-                                   .arg(file);
+            result.warnings
+                << QStringLiteral("%1 was readable by other users; it is now readable by its owner only.").arg(file);
     }
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     const std::optional<QByteArray> content = readUpTo(fd.get(), maxSize);

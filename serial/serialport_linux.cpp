@@ -11,8 +11,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <fstream>
+#include <grp.h>
 #include <linux/magic.h>
 #include <optional>
 #include <poll.h>
@@ -73,7 +73,8 @@ int openExclusive(const std::string &name, int &error)
 std::string permissionHint(const std::string &path)
 {
     std::string owner = "dialout";
-    struct stat st{};
+    struct stat st {
+    };
     if (::stat(path.c_str(), &st) == 0 && st.st_gid != 0) {
         if (const struct group *g = ::getgrgid(st.st_gid))
             owner = g->gr_name;
@@ -183,10 +184,7 @@ struct FileId {
     bool character = false;
 };
 
-FileId fileIdOf(const struct stat &st)
-{
-    return {st.st_dev, st.st_ino, st.st_rdev, S_ISCHR(st.st_mode)};
-}
+FileId fileIdOf(const struct stat &st) { return {st.st_dev, st.st_ino, st.st_rdev, S_ISCHR(st.st_mode)}; }
 
 // The file behind another process's descriptor `name` in its fd folder. Only the type and numbers
 // are asked for, from what the kernel has at hand: a descriptor on a network or FUSE mount whose
@@ -197,8 +195,8 @@ bool descriptorId(int fdFolder, const char *name, FileId &id)
     };
     if (::statx(fdFolder, name, AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &sx) != 0)
         return false;
-    id = {makedev(sx.stx_dev_major, sx.stx_dev_minor), ino_t(sx.stx_ino),
-          makedev(sx.stx_rdev_major, sx.stx_rdev_minor), S_ISCHR(sx.stx_mode)};
+    id = {makedev(sx.stx_dev_major, sx.stx_dev_minor), ino_t(sx.stx_ino), makedev(sx.stx_rdev_major, sx.stx_rdev_minor),
+          S_ISCHR(sx.stx_mode)};
     return true;
 }
 
@@ -250,8 +248,7 @@ class HeldMasters
 public:
     explicit HeldMasters(std::string pidDir)
         : m_pidDir(std::move(pidDir))
-    {
-    }
+    { }
     void add(const char *fd, dev_t nodeDev) { m_masters.push_back({fd, nodeDev}); }
 
     // True if one of them drives the port: the same number in the same devpts mount. A master
@@ -274,7 +271,7 @@ private:
     static constexpr int kUnread = -2;
     struct Master {
         std::string fd;
-        dev_t nodeDev = 0; // where the multiplexer it was opened through lives
+        dev_t nodeDev = 0;   // where the multiplexer it was opened through lives
         int index = kUnread; // its terminal's number (-1: unknown)
         int devpts = -1;     // whether that multiplexer is a devpts mount's own ptmx (-1: not looked up)
     };
@@ -373,8 +370,8 @@ std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (*end != '\0' || pid <= 0 || pid == self)
             continue;
-        const int fdFolder = ::openat(::dirfd(proc), (std::string(entry->d_name) + "/fd").c_str(),
-                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fdFolder
+            = ::openat(::dirfd(proc), (std::string(entry->d_name) + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fdFolder < 0)
             continue;
         DIR *fds = ::fdopendir(fdFolder);
