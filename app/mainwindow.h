@@ -114,6 +114,8 @@ private:
     void sendFromDialog(const Modem::Send &send, GlyphButton *button);
     std::array<GlyphButton *, 5> stepButtons() const;
     void showFileError(const QString &message);
+    QString startFolder() const;
+    void rememberFolderOf(const QString &fileName);
 
     std::unique_ptr<Ui::MainWindow> ui;
     ToolSettings m_settings;

@@ -21,6 +21,7 @@
 #include "messagebox.h"
 #include "serialport.h"
 #include "testsupport.h"
+#include <QDir>
 #include <QFileDialog>
 #include <QProcess>
 #include <fcntl.h>
@@ -398,6 +399,45 @@ private slots:
         }
         QVERIFY(!window->dataLoaded());
         QCOMPARE(window->configurationSet(), ConfigurationSet::initial());
+    }
+
+    // The file dialogs start in the user's home, then where the last file was loaded or saved,
+    // also after a restart: the folder is kept in the settings file, whose notes stay.
+    void fileDialogsStartInTheLastFolder()
+    {
+        QTemporaryDir config, sites;
+        const QString settingsPath = config.filePath(u"pendrak/pendrak.ini"_qs);
+        QVERIFY(ToolSettings::load(settingsPath).problems.isEmpty()); // made with its notes
+        const QByteArray made = [&] {
+            QFile f(settingsPath);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        window.reset();
+        openWindow(ToolSettings::load(settingsPath));
+
+        const auto folderOfNextDialog = [&](const char *button) {
+            QString folder;
+            const NextModal next([&](QWidget *modal) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+                    folder = dialog->directory().absolutePath();
+            });
+            QTest::mouseClick(child(button), Qt::LeftButton);
+            return folder;
+        };
+        QCOMPARE(folderOfNextDialog("loadButton"), QDir::homePath());
+        const QString site = sites.filePath(u"site.gsm"_qs);
+        window->saveFile(site);
+        QCOMPARE(folderOfNextDialog("loadButton"), sites.path());
+
+        window.reset();
+        openWindow(ToolSettings::load(settingsPath));
+        QCOMPARE(folderOfNextDialog("saveButton"), sites.path());
+        QFile f(settingsPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray now = f.readAll();
+        QVERIFY2(now.startsWith(made) && now.contains("lastFolder=" + QFile::encodeName(sites.path())),
+                 now.constData());
+        QCOMPARE(QFile::permissions(settingsPath) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 
     void loadAndSaveThroughTheFileDialogs()
