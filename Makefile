@@ -1,13 +1,14 @@
-# Quick start: `make run` builds and starts the tool, `make test` builds and runs every test.
-# Both install the Debian packages they need first.
+# Quick start: `make run` builds the tool and the simulated modem and starts the tool, `make test`
+# builds everything and runs every test. Both install the Debian packages they need first.
 BUILD ?= build
+PACKAGE_BUILD ?= $(BUILD)-package
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 JOBS ?= 2
 
-.PHONY: all deps test-deps fuzz-deps package-deps bench build run demo package screenshots test test-sanitize fuzz slow-test kill-saves sim format clean
+.PHONY: all deps test-deps fuzz-deps package-deps format-deps bench build program run demo package screenshots test test-sanitize fuzz slow-test kill-saves sim format clean
 
 all: build
 
@@ -23,6 +24,9 @@ fuzz-deps:
 package-deps:
 	@scripts/install-deps.sh package
 
+format-deps:
+	@scripts/install-deps.sh format
+
 screenshot-deps:
 	@scripts/install-deps.sh screenshots
 
@@ -35,12 +39,24 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# The program and the simulated modem only, not the tests and fuzz targets.
+program: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS) --target pendrak genpro-sim
+
+run: program
 	$(BUILD)/app/pendrak
 
-# The Debian package, $(BUILD)/pendrak_<version>_<arch>.deb; apt-get install ./that.deb installs it.
-package: package-deps build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, $(PACKAGE_BUILD)/pendrak_<version>_<arch>.deb, made from a release build of
+# its own (no tests, Debian's hardening flags), then checked by lintian: an error or a warning
+# fails it. apt-get install ./that.deb installs it.
+$(PACKAGE_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPENDRAK_DPKG_BUILDFLAGS=ON
+
+package: package-deps $(PACKAGE_BUILD)/CMakeCache.txt
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
+	rm -f $(PACKAGE_BUILD)/pendrak_*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	lintian --fail-on error,warning $(PACKAGE_BUILD)/pendrak_*.deb
 
 # The README's pictures in docs/, taken from the running program under a virtual X server.
 screenshots: screenshot-deps build
@@ -105,8 +121,8 @@ sim: build
 	$(BUILD)/tools/genpro-sim
 
 # Lays out the C++ sources as .clang-format says.
-format:
+format: format-deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those missing. With "test", also what the
-# tests need: a virtual X server, so that window captions are read as the window system shows them.
-# With "fuzz", clang and its libFuzzer and sanitizer runtimes; with "package", what CPack needs to
-# read the binaries' dependencies. With "bench", the programs compared, the X tools and the
-# libraries of the benchmarks' helpers.
+# tests need: a virtual X server, so that window captions are read as the window system shows them,
+# and man, which checks the manual pages. With "fuzz", clang and its libFuzzer and sanitizer
+# runtimes; with "package", what CPack needs to read the binaries' dependencies and lintian, which
+# checks the package. With "bench", the programs compared, the X tools and the libraries of the
+# benchmarks' helpers. "format" installs clang-format alone.
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n)
 case "${1:-}" in
-  test) packages+=(xvfb xauth x11-utils desktop-file-utils appstream) ;;
-  package) packages+=(dpkg-dev file) ;;
+  test) packages+=(xvfb xauth x11-utils desktop-file-utils appstream man-db) ;;
+  package) packages+=(dpkg-dev file lintian) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
   bench) packages+=(xvfb xdotool python3 cutecom pkg-config libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev) ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
+  format) packages=(clang-format) ;;
 esac
 
 missing=()
@@ -27,5 +29,7 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 echo "installing: ${missing[*]}"
+echo "reading the package lists (apt-get update)..."
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# apt's own progress shows: the first install on a fresh machine takes minutes.
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -164,8 +164,8 @@ private slots:
         const QString longest = u"AT+EGINP=1,1,00005,\"O\",\"S\",1,0"_qs;
         const int room = display->viewport()->width() - 2 * int(display->document()->documentMargin());
         const int needed = display->fontMetrics().horizontalAdvance(longest);
-        qInfo("the line needs %d px of %d (font %s, %d dpi)", needed, room, qPrintable(QFontInfo(display->font()).family()),
-              display->logicalDpiX());
+        qInfo("the line needs %d px of %d (font %s, %d dpi)", needed, room,
+              qPrintable(QFontInfo(display->font()).family()), display->logicalDpiX());
         QVERIFY2(needed <= room, qPrintable(u"%1 px needed, %2 px there"_qs.arg(needed).arg(room)));
     }
 

@@ -232,13 +232,14 @@ private slots:
         QTest::addColumn<QByteArray>("after");
         const QByteArray head = "; notes\n[commands]\nsmsAccessCode=1234\n";
         QTest::newRow("no such group yet") << head << head + "\n[files]\nlastFolder=/srv/sites\n";
-        QTest::newRow("its line replaced") << QByteArray("[files]\nlastFolder=/old\n# mine\n[info]\nmakerName=X\n")
-                                           << QByteArray("[files]\nlastFolder=/srv/sites\n# mine\n[info]\nmakerName=X\n");
+        QTest::newRow("its line replaced")
+            << QByteArray("[files]\nlastFolder=/old\n# mine\n[info]\nmakerName=X\n")
+            << QByteArray("[files]\nlastFolder=/srv/sites\n# mine\n[info]\nmakerName=X\n");
         QTest::newRow("added to its group")
             << QByteArray("[files]\nother=1\n; a note\n[info]\nmakerName=X\n")
             << QByteArray("[files]\nother=1\nlastFolder=/srv/sites\n; a note\n[info]\nmakerName=X\n");
-        QTest::newRow("a file without its last line end") << QByteArray("[files]\nlastFolder=/old")
-                                                           << QByteArray("[files]\nlastFolder=/srv/sites\n");
+        QTest::newRow("a file without its last line end")
+            << QByteArray("[files]\nlastFolder=/old") << QByteArray("[files]\nlastFolder=/srv/sites\n");
     }
 
     void aKeptValueChangesOnlyItsLine()
