@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
@@ -310,6 +311,16 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
             error,
             QStringLiteral("%1; the new content is in the file but may not yet be on the disk").arg(reasonOf(errno)));
     return true;
+}
+
+QString userSettingsFolder()
+{
+    // Without a home Qt answers a relative path or one under the root ("//.config"): no place
+    // for the settings, which loading them then says.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty() || QDir::isRelativePath(base) || base.startsWith(QStringLiteral("//")))
+        return {};
+    return base;
 }
 
 PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &initialContent,
