@@ -23,3 +23,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Through the sandbox that hides the machine's real serial ports from Wine (see the script).
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-sandboxed.sh wine)
+
+# The compiler's own runtime (libstdc++, libgcc, winpthread) goes into each program, which then
+# runs without DLLs beside it, on Windows and under Wine alike.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -26,6 +26,9 @@ public:
     ~Handle() { reset(); }
     Handle(const Handle &) = delete;
     Handle &operator=(const Handle &) = delete;
+    Handle(Handle &&other) noexcept
+        : m_handle(other.release())
+    { }
     HANDLE get() const { return m_handle; }
     bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
     HANDLE release() { return std::exchange(m_handle, INVALID_HANDLE_VALUE); }
@@ -149,7 +152,7 @@ Handle createTemporary(const QString &target, QString *temporary)
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const QFileInfo info(target);
     const QString name = info.fileName();
-    const QString prefix = info.path() + (name.size() <= 200 ? u"/." + name + u'.' : QStringLiteral("/.pendrak."));
+    const QString prefix = info.path() + (name.size() <= 200 ? QStringLiteral("/.") + name + u'.' : QStringLiteral("/.pendrak."));
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString candidate = prefix;
         for (int i = 0; i < 8; ++i)

@@ -273,7 +273,7 @@ private slots:
         QVERIFY(SerialPort::openPort(name.toStdString()).empty());
         QVERIFY(!SerialPort::isOpen());
         const QString said = QString::fromStdString(SerialPort::lastOpenError());
-        QVERIFY2(said.startsWith(name + u": ") && said.contains(reason), qPrintable(said));
+        QVERIFY2(said.startsWith(name + u": "_s) && said.contains(reason), qPrintable(said));
     }
 
     void theListHoldsTheMappedPort()
