@@ -34,6 +34,7 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 std::string g_lastOpenError;
 
 constexpr DWORD kWriteTimeoutMs = 2000;
+constexpr DWORD kEventMask = EV_RXCHAR | EV_ERR;
 constexpr int kHighestComPort = 256;
 
 std::size_t bufferedBytes() { return g_received.size() - g_receivedAt; }
@@ -220,9 +221,17 @@ void waitForBytes(int maxWaitMs)
         if (!::WaitCommEvent(g_port, &events, &overlapped)) {
             if (::GetLastError() != ERROR_IO_PENDING)
                 return; // the status query after the wait tells whether the device is gone
-            DWORD unused = 0;
-            if (!finishOverlapped(overlapped, DWORD(left), unused))
+            if (::WaitForSingleObject(overlapped.hEvent, DWORD(left)) != WAIT_OBJECT_0) {
+                // Setting the mask again ends a pending wait (the documented way; Wine does not
+                // cancel one through CancelIoEx). The system writes into `overlapped` until the
+                // wait has ended, so it is waited for, with a last resort of cancelling it.
+                ::SetCommMask(g_port, kEventMask);
+                DWORD unused = 0;
+                if (::WaitForSingleObject(overlapped.hEvent, 1000) != WAIT_OBJECT_0)
+                    ::CancelIoEx(g_port, &overlapped);
+                ::GetOverlappedResult(g_port, &overlapped, &unused, TRUE);
                 return;
+            }
         }
         if (queuedBytes() > 0 || g_failed)
             return;
@@ -386,7 +395,7 @@ std::string openPort(const std::string &name)
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
     if (!::SetCommState(handle, &dcb) || !::SetCommTimeouts(handle, &timeouts)
-        || !::SetCommMask(handle, EV_RXCHAR | EV_ERR)) {
+        || !::SetCommMask(handle, kEventMask)) {
         setOpenFailure(name, systemMessage(::GetLastError()));
         ::CloseHandle(handle);
         return {};
@@ -526,13 +535,18 @@ bool readByte(std::uint8_t &byte)
     if (g_port == INVALID_HANDLE_VALUE)
         return false;
     if (bufferedBytes() == 0) {
-        g_received.resize(kReadChunk);
+        // Only what the driver holds is asked for: an overlapped read of more may stay pending
+        // (Wine keeps one waiting despite the timeouts), and then the bound below ends it.
+        const DWORD queued = g_failed ? 0 : queuedBytes();
+        g_received.resize(std::min<std::size_t>(queued, kReadChunk));
         g_receivedAt = 0;
+        if (g_received.empty())
+            return false;
         OVERLAPPED overlapped = freshOverlapped();
         DWORD n = 0;
         bool done = ::ReadFile(g_port, g_received.data(), DWORD(g_received.size()), &n, &overlapped);
         if (!done && ::GetLastError() == ERROR_IO_PENDING)
-            done = finishOverlapped(overlapped, INFINITE, n); // returns at once: no read timeout
+            done = finishOverlapped(overlapped, kWriteTimeoutMs, n);
         else if (done)
             ::GetOverlappedResult(g_port, &overlapped, &n, FALSE);
         if (!done) {
