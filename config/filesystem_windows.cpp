@@ -63,7 +63,7 @@ bool namesADevice(const QString &path)
     if (path.startsWith(QStringLiteral("\\\\.\\")) || path.startsWith(QStringLiteral("//./")))
         return true;
     QString stem = QFileInfo(path).fileName().section(u'.', 0, 0).trimmed().toUpper();
-    static const QStringList kNames = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+    static const QStringList kNames = {QStringLiteral("CON"), QStringLiteral("PRN"),    QStringLiteral("AUX"),
                                        QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
     if (kNames.contains(stem))
         return true;
@@ -152,7 +152,8 @@ Handle createTemporary(const QString &target, QString *temporary)
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const QFileInfo info(target);
     const QString name = info.fileName();
-    const QString prefix = info.path() + (name.size() <= 200 ? QStringLiteral("/.") + name + u'.' : QStringLiteral("/.pendrak."));
+    const QString prefix
+        = info.path() + (name.size() <= 200 ? QStringLiteral("/.") + name + u'.' : QStringLiteral("/.pendrak."));
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString candidate = prefix;
         for (int i = 0; i < 8; ++i)
@@ -177,8 +178,8 @@ bool writeInPlace(HANDLE file, const QByteArray &bytes, QString *error)
     const std::optional<QByteArray> before = readUpTo(file, kKeptForRestore);
     const auto replaceWith = [file](const QByteArray &content) {
         LARGE_INTEGER start{};
-        return ::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && writeAll(file, content)
-               && ::SetEndOfFile(file) && ::FlushFileBuffers(file);
+        return ::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && writeAll(file, content) && ::SetEndOfFile(file)
+               && ::FlushFileBuffers(file);
     };
     if (replaceWith(bytes))
         return true;
@@ -336,8 +337,8 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
                                 nullptr));
     if (!handle.valid() && ::GetLastError() == ERROR_FILE_NOT_FOUND) {
-        handle.reset(::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr));
+        handle.reset(
+            ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (handle.valid() && writeAll(handle.get(), initialContent) && ::FlushFileBuffers(handle.get())
             && handle.close()) {
             result.content = initialContent;

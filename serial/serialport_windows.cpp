@@ -47,8 +47,7 @@ void dropBuffered()
 
 std::string upper(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return text;
 }
 
@@ -74,9 +73,9 @@ std::string devicePath(const std::string &name) { return comNumber(name) ? "\\\\
 std::string systemMessage(DWORD error)
 {
     char *text = nullptr;
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                              | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, error, 0, reinterpret_cast<char *>(&text), 0, nullptr);
+    const DWORD length
+        = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, error, 0, reinterpret_cast<char *>(&text), 0, nullptr);
     std::string message = length && text ? std::string(text, length) : "error " + std::to_string(error);
     ::LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
@@ -213,7 +212,8 @@ void waitForBytes(int maxWaitMs)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxWaitMs);
     for (;;) {
         const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                  .count();
         if (left <= 0)
             return;
         OVERLAPPED overlapped = freshOverlapped();
@@ -294,9 +294,9 @@ std::string portNameOf(HDEVINFO devices, SP_DEVINFO_DATA &device)
     char value[64] = {};
     DWORD size = sizeof value - 1;
     DWORD type = 0;
-    const bool read = ::RegQueryValueExA(key, "PortName", nullptr, &type, reinterpret_cast<BYTE *>(value), &size)
-                          == ERROR_SUCCESS
-                      && type == REG_SZ;
+    const bool read
+        = ::RegQueryValueExA(key, "PortName", nullptr, &type, reinterpret_cast<BYTE *>(value), &size) == ERROR_SUCCESS
+          && type == REG_SZ;
     ::RegCloseKey(key);
     return read ? std::string(value) : std::string();
 }
@@ -394,8 +394,7 @@ std::string openPort(const std::string &name)
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
-    if (!::SetCommState(handle, &dcb) || !::SetCommTimeouts(handle, &timeouts)
-        || !::SetCommMask(handle, kEventMask)) {
+    if (!::SetCommState(handle, &dcb) || !::SetCommTimeouts(handle, &timeouts) || !::SetCommMask(handle, kEventMask)) {
         setOpenFailure(name, systemMessage(::GetLastError()));
         ::CloseHandle(handle);
         return {};
@@ -436,8 +435,8 @@ bool isOpen() { return g_port != INVALID_HANDLE_VALUE; }
 bool setBaudRate(int bitsPerSecond)
 {
     // The same rates as on Linux, so that a modem type's rate is taken or refused alike everywhere.
-    static constexpr int kRates[] = {110,   300,   600,   1200,   2400,   4800,   9600,
-                                     19200, 38400, 57600, 115200, 230400, 460800, 921600};
+    static constexpr int kRates[]
+        = {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
     if (std::find(std::begin(kRates), std::end(kRates), bitsPerSecond) == std::end(kRates))
         return false;
     return changeState([bitsPerSecond](DCB &dcb) {

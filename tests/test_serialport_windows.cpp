@@ -134,8 +134,8 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QByteArray>("line"); // as the terminal has it after the change
         enum { Baud, Parity, Size, Stop };
-        for (const int rate : {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800,
-                               921600})
+        for (const int rate :
+             {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600})
             QTest::addRow("%d bit/s", rate) << int(Baud) << rate << true << QByteArray::number(rate) + " 8 N 1";
         QTest::newRow("14400 bit/s, no rate of the module") << int(Baud) << 14400 << false << QByteArray("9600 8 N 1");
         // A Linux pseudo-terminal always keeps eight bits without parity (its driver puts them
