@@ -1,3 +1,4 @@
+#include "addedtexts.h"
 #include "appinfo.h"
 #include "demomodem.h"
 #include "filesystem.h"
@@ -9,16 +10,27 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QLocale>
 
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char *argv[])
 {
-    // Answered before any window system is needed.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%s %s\nfile version %s\nproduct version %s\n", AppInfo::ExecutableName, AppInfo::FileVersion,
-                    AppInfo::FileVersion, AppInfo::ProductVersion);
+    // Answered before any window system is needed, in the language the window would speak.
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        using I18n::AddedText;
+        const I18n::Language language = I18n::startLanguage(QLocale::system());
+        const QString name = QString::fromLatin1(AppInfo::ExecutableName);
+        const QString text = std::strcmp(argv[1], "--help") == 0
+                                 ? I18n::addedText(language, AddedText::Usage).arg(name)
+                                 : QStringLiteral("%1 %2\n%3 %4\n%5 %6\n")
+                                       .arg(name, QString::fromLatin1(AppInfo::FileVersion),
+                                            I18n::addedText(language, AddedText::FileVersion),
+                                            QString::fromLatin1(AppInfo::FileVersion),
+                                            I18n::addedText(language, AddedText::ProductVersion),
+                                            QString::fromLatin1(AppInfo::ProductVersion));
+        std::fputs(text.toLocal8Bit().constData(), stdout);
         return 0;
     }
 

@@ -30,6 +30,16 @@ namespace {
 
 // Typed text in the parameter and modem type lists never stands: leaving the field puts back the
 // text of the entry that is selected (or nothing, when none is).
+// What the program puts in a list's field shows from its start: the field is narrower than a
+// device path or a modem type's name, and their start is what tells them apart.
+void showFromStart(QComboBox *combo)
+{
+    QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo] {
+        if (!combo->lineEdit()->hasFocus())
+            combo->lineEdit()->setCursorPosition(0);
+    });
+}
+
 void revertTypedText(QComboBox *combo)
 {
     QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, combo, [combo] {
@@ -66,7 +76,11 @@ MainWindow::MainWindow(const ToolSettings &settings, QWidget *parent)
 
     setupPictures();
     connectSignals();
-    ui->answerDisplay->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The desktop's fixed-pitch family at the size the window was laid out for: at its own default
+    // size a command line of the expert panel would not fit on one line.
+    QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixedFont.setPointSize(8);
+    ui->answerDisplay->setFont(fixedFont);
     m_answers = std::make_unique<AnswerDisplay>(ui->answerDisplay);
     m_userValue = new LineInput(ui->userValueField);
     ui->portList->setEditText(QStringLiteral("Select Port"));
@@ -126,8 +140,7 @@ void MainWindow::connectSignals()
     connect(m_link, &ModemLink::lateReport, this, &MainWindow::reportPoll);
     connect(m_sequences, &SequenceRunner::finished, this, &MainWindow::enableSequenceButtons);
     connect(ui->portList, &PortComboBox::aboutToShowPopup, this, &MainWindow::onPortListOpened);
-    connect(ui->portList, &QComboBox::currentIndexChanged, this,
-            [this](int entry) { ui->portList->setToolTip(ui->portList->itemData(entry, Qt::ToolTipRole).toString()); });
+    connect(ui->portList, &QComboBox::currentIndexChanged, this, &MainWindow::updatePortToolTip);
     connect(ui->expertModeBox, &QCheckBox::clicked, this, &MainWindow::onExpertModeClicked);
     connect(ui->parameterList, &QComboBox::activated, this, &MainWindow::onParameterPicked);
     connect(ui->modemTypeList, &QComboBox::activated, this, &MainWindow::onModemTypePicked);
@@ -138,6 +151,8 @@ void MainWindow::connectSignals()
     connect(ui->spanishFlag, &ClickableLabel::clicked, this, &MainWindow::onSpanishFlagClicked);
     revertTypedText(ui->parameterList);
     revertTypedText(ui->modemTypeList);
+    for (QComboBox *combo : std::initializer_list<QComboBox *>{ui->portList, ui->modemTypeList, ui->parameterList})
+        showFromStart(combo);
 }
 
 void MainWindow::setupWindow()
@@ -161,7 +176,11 @@ void MainWindow::setupWindow()
 void MainWindow::refreshPortList()
 {
     ui->portList->clear();
-    for (const QString &port : ModemLink::availablePorts()) {
+    const ModemLink::PortScan scan = ModemLink::scanPorts();
+    m_unusablePorts.clear();
+    for (const auto &[port, why] : scan.unusable)
+        m_unusablePorts << port + QStringLiteral(": ") + why;
+    for (const QString &port : scan.usable) {
         ui->portList->addItem(port);
         const QString what = ModemLink::describe(port);
         ui->portList->setItemData(ui->portList->count() - 1, what.isEmpty() ? port : port + u'\n' + what,
@@ -171,6 +190,7 @@ void MainWindow::refreshPortList()
     if (ui->portList->count() == 0) {
         ui->connectButton->setEnabled(false);
         ui->disconnectButton->setEnabled(false);
+        updatePortToolTip();
         showNoPortMessage();
         return;
     }
@@ -181,6 +201,23 @@ void MainWindow::refreshPortList()
     for (int i = 0; i < ui->portList->count(); ++i)
         widest = qMax(widest, ui->portList->fontMetrics().horizontalAdvance(ui->portList->itemText(i)));
     ui->portList->view()->setMinimumWidth(widest + 24);
+    updatePortToolTip();
+}
+
+// The selected port whole, what it is, and the devices the list leaves out with the reason: a
+// port the user may not open is the most common first problem, and it must not look like none.
+void MainWindow::updatePortToolTip()
+{
+    const int entry = ui->portList->currentIndex();
+    QString tip = entry >= 0 ? ui->portList->itemData(entry, Qt::ToolTipRole).toString() : QString();
+    if (!m_unusablePorts.isEmpty())
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n\n")) + unusablePortsText();
+    ui->portList->setToolTip(tip);
+}
+
+QString MainWindow::unusablePortsText() const
+{
+    return QStringLiteral("Serial devices that cannot be used:\n") + m_unusablePorts.join(u'\n');
 }
 
 void MainWindow::selectPort(const QString &port)
@@ -195,7 +232,7 @@ void MainWindow::showNoPortMessage()
     if (m_noPortShown)
         return;
     m_noPortShown = true;
-    MessageBox::noPort(this, messageText(NoPortMessage));
+    MessageBox::noPort(this, messageText(NoPortMessage), m_unusablePorts.isEmpty() ? QString() : unusablePortsText());
 }
 
 void MainWindow::onPortListOpened() { refreshPortList(); }

@@ -102,6 +102,8 @@ private:
     void setupPictures();
     void connectSignals();
     void showNoPortMessage();
+    void updatePortToolTip();
+    QString unusablePortsText() const;
     void onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting);
     void connectionLost();
     void fillCommandFields(const Modem::Send &send);
@@ -112,6 +114,8 @@ private:
     void sendFromDialog(const Modem::Send &send, GlyphButton *button);
     std::array<GlyphButton *, 5> stepButtons() const;
     void showFileError(const QString &message);
+    QString startFolder() const;
+    void rememberFolderOf(const QString &fileName);
 
     std::unique_ptr<Ui::MainWindow> ui;
     ToolSettings m_settings;
@@ -123,6 +127,7 @@ private:
     QtTranslations m_qtTranslations;
     QStringList m_messageTexts;
     bool m_noPortShown = false;
+    QStringList m_unusablePorts; // "port: reason", from the last look for ports
     ConfigurationSet m_set;
     bool m_dataLoaded = false;
     std::unique_ptr<AnswerDisplay> m_answers;

@@ -9,7 +9,9 @@
 #include "phonenumberdialog.h"
 #include "smstextdialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 
 using namespace I18n;
@@ -44,14 +46,18 @@ QString chosenFile(QFileDialog *dialog)
 
 void MainWindow::onLoadClicked()
 {
-    const QString file = chosenFile(gsmFileDialog(m_openDialog, this, u"openDialog", QFileDialog::AcceptOpen));
+    QFileDialog *dialog = gsmFileDialog(m_openDialog, this, u"openDialog", QFileDialog::AcceptOpen);
+    dialog->setDirectory(startFolder());
+    const QString file = chosenFile(dialog);
     if (!file.isEmpty())
         loadFile(file);
 }
 
 void MainWindow::onSaveClicked()
 {
-    const QString file = chosenFile(gsmFileDialog(m_saveDialog, this, u"saveDialog", QFileDialog::AcceptSave));
+    QFileDialog *dialog = gsmFileDialog(m_saveDialog, this, u"saveDialog", QFileDialog::AcceptSave);
+    dialog->setDirectory(startFolder());
+    const QString file = chosenFile(dialog);
     if (!file.isEmpty())
         saveFile(file);
 }
@@ -68,13 +74,37 @@ void MainWindow::loadFile(const QString &fileName)
     Modem::storeLoadedSet(m_table, m_modemType, m_set);
     m_dataLoaded = true;
     enableSequenceButtons();
+    rememberFolderOf(fileName);
 }
 
 void MainWindow::saveFile(const QString &fileName)
 {
     QString error;
-    if (!ConfigFile::save(fileName, m_set, &error))
+    if (!ConfigFile::save(fileName, m_set, &error)) {
         showFileError(QStringLiteral("Cannot save %1").arg(error));
+        return;
+    }
+    rememberFolderOf(fileName);
+}
+
+// The file dialogs start where the last file was loaded or saved (kept in the settings, so also
+// after a restart), else in the user's home, never in the folder the program was started from.
+QString MainWindow::startFolder() const
+{
+    return !m_settings.lastFolder.isEmpty() && QFileInfo(m_settings.lastFolder).isDir() ? m_settings.lastFolder
+                                                                                        : QDir::homePath();
+}
+
+void MainWindow::rememberFolderOf(const QString &fileName)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (folder == m_settings.lastFolder)
+        return;
+    m_settings.lastFolder = folder;
+    // Where the settings cannot be written, the folder is remembered for this run only; the start
+    // already said what is wrong with the file.
+    if (!m_settings.path.isEmpty())
+        ToolSettings::storeLastFolder(m_settings.path, folder, nullptr);
 }
 
 void MainWindow::showFileError(const QString &message) { MessageBox::fileError(this, message); }

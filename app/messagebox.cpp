@@ -31,9 +31,9 @@ void setFallbackAnswer(std::optional<Button> answer) { g_fallbackAnswer = answer
 
 QList<Record> takeRecords() { return std::exchange(g_records, {}); }
 
-void noPort(QWidget *parent, const QString &text)
+void noPort(QWidget *parent, const QString &text, const QString &details)
 {
-    show(parent, {QMessageBox::Information, kMaker, text, {}}, QMessageBox::Ok);
+    show(parent, {QMessageBox::Information, kMaker, text, details}, QMessageBox::Ok);
 }
 
 void createFileFailed(QWidget *parent, const QString &reason)

@@ -31,7 +31,8 @@ void setFallbackAnswer(std::optional<Button> answer);
 QList<Record> takeRecords();
 
 // No serial port found; `text` is the no-port message in the current language.
-void noPort(QWidget *parent, const QString &text);
+// `details` names the serial devices that exist but cannot be used, and why.
+void noPort(QWidget *parent, const QString &text, const QString &details = {});
 // A port could not be opened; `reason` says why (empty when nothing was selected).
 void createFileFailed(QWidget *parent, const QString &reason);
 // The line to the modem was lost; `text` in the current language.

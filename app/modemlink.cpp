@@ -14,12 +14,16 @@ ModemLink::ModemLink(QObject *parent)
 
 ModemLink::~ModemLink() { close(); }
 
-QStringList ModemLink::availablePorts()
+ModemLink::PortScan ModemLink::scanPorts()
 {
-    QStringList ports;
-    for (const std::string &port : SerialPort::listPorts())
-        ports << QFile::decodeName(QByteArray::fromStdString(port));
-    return ports;
+    const SerialPort::PortScan found = SerialPort::scanPorts();
+    PortScan scan;
+    for (const std::string &port : found.usable)
+        scan.usable << QFile::decodeName(QByteArray::fromStdString(port));
+    for (const SerialPort::UnusablePort &port : found.unusable)
+        scan.unusable.append(
+            {QFile::decodeName(QByteArray::fromStdString(port.port)), QString::fromStdString(port.reason)});
+    return scan;
 }
 
 QString ModemLink::describe(const QString &port)

@@ -34,8 +34,13 @@ public:
     explicit ModemLink(QObject *parent = nullptr);
     ~ModemLink() override;
 
-    // The ports that can be opened now, in the order to list them.
-    static QStringList availablePorts();
+    // The ports that can be opened now, in the order to list them, and the serial devices left out
+    // with the reason each cannot be used.
+    struct PortScan {
+        QStringList usable;
+        QList<std::pair<QString, QString>> unusable;
+    };
+    static PortScan scanPorts();
     // What a port is, for its tooltip: adapter, serial number, driver, stable name.
     static QString describe(const QString &port);
 

@@ -52,4 +52,9 @@ struct PrivateFile {
 PrivateFile readPrivateFile(const QString &folder, const QString &fileName, const QByteArray &initialContent,
                             qint64 maxSize);
 
+// Puts `content` in `fileName` in `folder` (made by readPrivateFile) all at once, owner-only: a
+// new file of the folder renamed over the old one. Neither the folder nor the file is reached
+// through a link. On failure `error` says why and the old file is as it was.
+bool writePrivateFile(const QString &folder, const QString &fileName, const QByteArray &content, QString *error);
+
 } // namespace FileSystem

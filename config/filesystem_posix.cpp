@@ -323,6 +323,36 @@ QString userSettingsFolder()
     return base;
 }
 
+bool writePrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &content, QString *error)
+{
+    const Descriptor dir(
+        ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.valid())
+        return fail(error, reasonOf(errno));
+    const QByteArray name = QFile::encodeName(fileName);
+    QByteArray temporary;
+    Descriptor file;
+    for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+        temporary = '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        file = ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (!file.valid() && errno != EEXIST)
+            return fail(error, reasonOf(errno));
+    }
+    if (!file.valid())
+        return fail(error, reasonOf(EEXIST));
+    // renameat() replaces a link in the file's place instead of following it.
+    if (::fchmod(file.get(), 0600) != 0 || !writeAll(file.get(), content) || !sync(file.get()) || !file.close()
+        || ::renameat(dir.get(), temporary.constData(), dir.get(), name.constData()) != 0) {
+        const int reason = errno;
+        file.reset();
+        ::unlinkat(dir.get(), temporary.constData(), 0);
+        return fail(error, reasonOf(reason));
+    }
+    if (!sync(dir.get()))
+        return fail(error, reasonOf(errno));
+    return true;
+}
+
 PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &initialContent,
                             qint64 maxSize)
 {

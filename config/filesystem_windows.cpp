@@ -287,6 +287,25 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
+bool writePrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &content, QString *error)
+{
+    // The profile's own permissions keep the file private; the new content takes its place at once.
+    const QString target = folderPath + u'/' + fileName;
+    QString temporary;
+    Handle file = createTemporary(target, &temporary);
+    if (!file.valid())
+        return fail(error, reasonOf(::GetLastError()));
+    if (!writeAll(file.get(), content) || !::FlushFileBuffers(file.get()) || !file.close()
+        || !::MoveFileExW(native(temporary).c_str(), native(target).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD reason = ::GetLastError();
+        file.reset();
+        ::DeleteFileW(native(temporary).c_str());
+        return fail(error, reasonOf(reason));
+    }
+    return true;
+}
+
 QString userSettingsFolder()
 {
     // %APPDATA% as the user's environment has it (a test, or a user, may point it elsewhere),

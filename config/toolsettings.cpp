@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class Rule { Digits4, Digits6, PlainText };
+enum class Rule { Digits4, Digits6, PlainText, Path };
 
 struct Key {
     const char16_t *name;
@@ -24,10 +24,14 @@ const Key kKeys[] = {
     {u"info/makerName", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.makerName; }},
     {u"info/webAddress", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.webAddress; }},
     {u"info/authorLine", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.authorLine; }},
+    {u"files/lastFolder", Rule::Path, [](ToolSettings &s) -> QString & { return s.lastFolder; }},
 };
 
+constexpr const char16_t *kLastFolderKey = u"files/lastFolder";
+
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isControlOrQuote(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'"'; }
+bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+bool isControlOrQuote(QChar c) { return isControl(c) || c == u'"'; }
 
 // What is wrong with `value` under `rule`, or nothing.
 QString broken(Rule rule, const QString &value)
@@ -40,6 +44,10 @@ QString broken(Rule rule, const QString &value)
             return {};
         return rule == Rule::Digits4 ? QStringLiteral("must be four digits") : QStringLiteral("must be six digits");
     }
+    case Rule::Path:
+        if (std::none_of(value.begin(), value.end(), isControl))
+            return {};
+        return QStringLiteral("may not contain control characters");
     case Rule::PlainText:
         if (std::none_of(value.begin(), value.end(), isControlOrQuote))
             return {};
@@ -89,8 +97,10 @@ QByteArray ToolSettings::initialFile()
 {
     SettingsFile::Values shipped;
     ToolSettings defaults;
-    for (const Key &key : kKeys)
-        shipped.insert(QString::fromUtf16(key.name), key.field(defaults));
+    for (const Key &key : kKeys) {
+        if (key.rule != Rule::Path) // kept by the program, not set by hand
+            shipped.insert(QString::fromUtf16(key.name), key.field(defaults));
+    }
     return QByteArrayLiteral("; Pendrak's settings: edit a value after its '='. Lines starting with ; or # are notes.\n"
                              "; smsAccessCode has four digits, smtpPassword six; no value holds a double quote.\n")
            + SettingsFile::write(shipped);
@@ -103,5 +113,24 @@ ToolSettings ToolSettings::load(const QString &path)
                                                                      info.fileName(), initialFile(), kMaxFileSize);
     ToolSettings result = file.content ? fromValues(SettingsFile::read(*file.content), path) : ToolSettings();
     result.problems = file.warnings + result.problems;
+    if (file.content)
+        result.path = path;
     return result;
+}
+
+bool ToolSettings::storeLastFolder(const QString &path, const QString &folder, QString *error)
+{
+    const QFileInfo info(path);
+    const FileSystem::PrivateFile file
+        = FileSystem::readPrivateFile(info.path(), info.fileName(), initialFile(), kMaxFileSize);
+    if (!file.content) {
+        if (error)
+            *error = file.warnings.join(u' ');
+        return false;
+    }
+    const QString key = QString::fromUtf16(kLastFolderKey);
+    if (SettingsFile::read(*file.content).value(key) == folder)
+        return true;
+    return FileSystem::writePrivateFile(info.path(), info.fileName(),
+                                        SettingsFile::withValue(*file.content, key, folder), error);
 }

@@ -22,6 +22,10 @@ struct ToolSettings {
     QString makerName = QStringLiteral("QUARVEL");
     QString webAddress = QStringLiteral("https://www.example.com");
     QString authorLine = QStringLiteral("Pendrak team, engineers");
+    // Where the last .gsm file was loaded or saved; the file dialogs start there.
+    QString lastFolder;
+    // The file these settings came from; empty where they are not kept in a file.
+    QString path;
 
     // One line per value or file that was not used (key or file, and why), and per finding about
     // who else may read or change the file.
@@ -30,6 +34,9 @@ struct ToolSettings {
     // Empty when the user has no usable home folder.
     static QString defaultPath();
     static ToolSettings load(const QString &path);
+    // Keeps `folder` as the last folder in the settings file at `path`, changing nothing else in
+    // it; not where the file could not be read or trusted. On failure `error` says why.
+    static bool storeLastFolder(const QString &path, const QString &folder, QString *error);
     // The settings that `stored` values give (keys as "group/name"), each checked; `path` names
     // the file in problems. Missing keys keep their shipped values.
     static ToolSettings fromValues(const SettingsFile::Values &stored, const QString &path);

@@ -33,7 +33,10 @@ std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths
 std::string describeDevice(const std::string &path, const std::string &systemRoot, const std::string &deviceRoot);
 std::string defaultDeviceRoot();
 
-// True if the device can be opened now and nobody holds its lock.
-bool probe(const std::string &path);
+// Why the device cannot be opened now, in the words lastOpenError() uses (the group to join, a
+// lock another program holds, ...); empty if it can be opened.
+std::string whyUnusable(const std::string &path);
+// How lastOpenError() names another program that holds a port.
+std::string holderText(const Holder &holder);
 
 } // namespace SerialPort::Backend

@@ -1,5 +1,6 @@
 // The port list, the same on every platform: the system's devices in natural order, then the
-// extra ports named in the environment, each once, without those another program holds.
+// extra ports named in the environment, each once; those that cannot be opened are set apart with
+// the reason.
 #include "backend.h"
 #include "serialport.h"
 
@@ -45,7 +46,7 @@ std::vector<std::string> Backend::sortedSystemDevices(const std::string &systemR
     return devices;
 }
 
-std::vector<std::string> listPorts()
+PortScan scanPorts()
 {
     std::vector<std::string> candidates;
     if (systemScanWanted())
@@ -55,13 +56,18 @@ std::vector<std::string> listPorts()
             candidates.push_back(std::move(path));
     }
     const std::vector<std::optional<Backend::Holder>> held = Backend::holders(candidates);
-    std::vector<std::string> ports;
+    PortScan scan;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (!held[i] && Backend::probe(candidates[i]))
-            ports.push_back(candidates[i]);
+        std::string why = held[i] ? Backend::holderText(*held[i]) : Backend::whyUnusable(candidates[i]);
+        if (why.empty())
+            scan.usable.push_back(candidates[i]);
+        else
+            scan.unusable.push_back({candidates[i], std::move(why)});
     }
-    return ports;
+    return scan;
 }
+
+std::vector<std::string> listPorts() { return scanPorts().usable; }
 
 std::string describePort(const std::string &path)
 {

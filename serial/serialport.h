@@ -57,6 +57,19 @@ int receiveDescriptor();
 // system's devices out (tests and simulators never touch the machine's real ports).
 std::vector<std::string> listPorts();
 
+// A device of that list that cannot be opened now, and why, in the words of lastOpenError().
+struct UnusablePort {
+    std::string port;
+    std::string reason;
+};
+// The ports listPorts() gives, and beside them the devices it leaves out, each with its reason (not
+// in the device's group, held by another program, ...).
+struct PortScan {
+    std::vector<std::string> usable;
+    std::vector<UnusablePort> unusable;
+};
+PortScan scanPorts();
+
 // What the port is, for the user (USB adapter, serial number, driver, stable name), one item a line;
 // empty if nothing is known. Opens nothing.
 std::string describePort(const std::string &path);

@@ -473,15 +473,17 @@ std::string describeDevice(const std::string &path, const std::string &systemRoo
     return text;
 }
 
-bool probe(const std::string &path)
+std::string whyUnusable(const std::string &path)
 {
     int error = 0;
     const int fd = openExclusive(path, error);
     if (fd < 0)
-        return false;
+        return reasonText(error, path);
     ::close(fd);
-    return true;
+    return {};
 }
+
+std::string holderText(const Holder &holder) { return describeHolder(holder); }
 
 } // namespace Backend
 
@@ -535,7 +537,10 @@ std::string openPort(const std::string &name)
 
 std::string lastOpenError() { return g_lastOpenError; }
 
-bool portExists(const std::string &name) { return !Backend::holders({name}).front() && Backend::probe(name); }
+bool portExists(const std::string &name)
+{
+    return !Backend::holders({name}).front() && Backend::whyUnusable(name).empty();
+}
 
 void closePort()
 {

@@ -335,14 +335,21 @@ std::string describeDevice(const std::string &path, const std::string &, const s
 
 // An exclusive open that is closed at once: refused while any other program has the port, and
 // harmless to it, since a refused open never reaches the device.
-bool probe(const std::string &path)
+std::string whyUnusable(const std::string &path)
 {
     DWORD error = 0;
     const HANDLE handle = openExclusive(path, error);
     if (handle == INVALID_HANDLE_VALUE)
-        return false;
+        return openReasonText(error);
     ::CloseHandle(handle);
-    return true;
+    return {};
+}
+
+// Windows does not say which program holds a port; holders() finds none to describe.
+std::string holderText(const Holder &holder)
+{
+    return "The port is busy: in use by " + (holder.program.empty() ? std::string("another program") : holder.program)
+           + ".";
 }
 
 } // namespace Backend
@@ -416,7 +423,7 @@ std::string openPort(const std::string &name)
 
 std::string lastOpenError() { return g_lastOpenError; }
 
-bool portExists(const std::string &name) { return Backend::probe(name); }
+bool portExists(const std::string &name) { return Backend::whyUnusable(name).empty(); }
 
 void closePort()
 {

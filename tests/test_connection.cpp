@@ -20,9 +20,12 @@
 #include "configfile.h"
 #include "messagebox.h"
 #include "serialport.h"
+#include "testsupport.h"
+#include <QDir>
 #include <QFileDialog>
 #include <QProcess>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +75,61 @@ private slots:
     }
 
     void cleanup() { closeWindow(); }
+
+    // A serial device that exists but cannot be used is never mistaken for none: the start box
+    // names it and why, and so does the port list's tooltip, while the list holds only ports
+    // that can be opened.
+    void unusablePortsAreExplained_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("not in the device's group") << u"group"_qs;
+        QTest::newRow("held by another program before the start") << u"held"_qs;
+    }
+
+    void unusablePortsAreExplained()
+    {
+        QFETCH(QString, why);
+        window.reset();
+        QVERIFY(MessageBox::takeRecords().isEmpty());
+        const QString port = modem->slavePath();
+        const QByteArray encoded = QFile::encodeName(port);
+        QProcess holder;
+        std::unique_ptr<AsOrdinaryUser> user;
+        QString expected;
+        if (why == u"group") {
+            if (::geteuid() != 0)
+                QSKIP("needs root, to try the port as an ordinary user");
+            const struct group *dialout = ::getgrnam("dialout");
+            QVERIFY(dialout);
+            QCOMPARE(::chown(encoded.constData(), 0, dialout->gr_gid), 0);
+            QCOMPARE(::chmod(encoded.constData(), 0660), 0);
+            user = std::make_unique<AsOrdinaryUser>(true);
+            expected = port + u": Permission denied"_qs;
+        } else {
+            holder.setStandardInputFile(port);
+            holder.start(u"sleep"_qs, {u"60"_qs});
+            QVERIFY(holder.waitForStarted());
+            QTRY_VERIFY(!SerialPort::portExists(encoded.toStdString()));
+            expected = u"%1: The port is busy: in use by sleep, process %2."_qs.arg(port).arg(holder.processId());
+        }
+        openWindow();
+        user.reset();
+        holder.kill();
+        holder.waitForFinished();
+
+        const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, u"No RS232 Port, communication not possible!"_qs);
+        QVERIFY2(boxes[0].informativeText.contains(expected), qPrintable(boxes[0].informativeText));
+        if (why == u"group")
+            QVERIFY2(boxes[0].informativeText.contains(u"sudo usermod -aG dialout $USER"_qs),
+                     qPrintable(boxes[0].informativeText));
+        auto *ports = child<QComboBox>("portList");
+        QCOMPARE(ports->count(), 0);
+        QVERIFY2(ports->toolTip().contains(expected), qPrintable(ports->toolTip()));
+        QCOMPARE(ports->lineEdit()->cursorPosition(), 0); // "Select Port" shows from its start
+        QVERIFY(!child("connectButton")->isEnabled());
+    }
 
     void connectAndDisconnectSetTheControls()
     {
@@ -341,6 +399,45 @@ private slots:
         }
         QVERIFY(!window->dataLoaded());
         QCOMPARE(window->configurationSet(), ConfigurationSet::initial());
+    }
+
+    // The file dialogs start in the user's home, then where the last file was loaded or saved,
+    // also after a restart: the folder is kept in the settings file, whose notes stay.
+    void fileDialogsStartInTheLastFolder()
+    {
+        QTemporaryDir config, sites;
+        const QString settingsPath = config.filePath(u"pendrak/pendrak.ini"_qs);
+        QVERIFY(ToolSettings::load(settingsPath).problems.isEmpty()); // made with its notes
+        const QByteArray made = [&] {
+            QFile f(settingsPath);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        window.reset();
+        openWindow(ToolSettings::load(settingsPath));
+
+        const auto folderOfNextDialog = [&](const char *button) {
+            QString folder;
+            const NextModal next([&](QWidget *modal) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+                    folder = dialog->directory().absolutePath();
+            });
+            QTest::mouseClick(child(button), Qt::LeftButton);
+            return folder;
+        };
+        QCOMPARE(folderOfNextDialog("loadButton"), QDir::homePath());
+        const QString site = sites.filePath(u"site.gsm"_qs);
+        window->saveFile(site);
+        QCOMPARE(folderOfNextDialog("loadButton"), sites.path());
+
+        window.reset();
+        openWindow(ToolSettings::load(settingsPath));
+        QCOMPARE(folderOfNextDialog("saveButton"), sites.path());
+        QFile f(settingsPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray now = f.readAll();
+        QVERIFY2(now.startsWith(made) && now.contains("lastFolder=" + QFile::encodeName(sites.path())),
+                 now.constData());
+        QCOMPARE(QFile::permissions(settingsPath) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 
     void loadAndSaveThroughTheFileDialogs()

@@ -1,3 +1,4 @@
+#include "addedtexts.h"
 #include "glyphbutton.h"
 #include "languages.h"
 #include "mainwindow.h"
@@ -123,6 +124,29 @@ private slots:
         // The boxes' standard buttons speak the same language as the tool's own texts.
         QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
         QCOMPARE((QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text()}), yesNo);
+    }
+
+    // The texts the program adds beyond the window's tables are in every language: none is left
+    // in English where another language is set, and each keeps its placeholders.
+    void addedTextsAreTranslated_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("German") << Language::German;
+        QTest::newRow("French") << Language::French;
+        QTest::newRow("Spanish") << Language::Spanish;
+    }
+
+    void addedTextsAreTranslated()
+    {
+        QFETCH(Language, language);
+        for (int i = 0; i < int(I18n::AddedText::Count); ++i) {
+            const auto which = I18n::AddedText(i);
+            const QString english = I18n::addedText(Language::English, which);
+            const QString translated = I18n::addedText(language, which);
+            QVERIFY2(!translated.isEmpty() && translated != english, qPrintable(english));
+            for (const QString &placeholder : {u"%1"_qs, u"%2"_qs, u"%3"_qs})
+                QCOMPARE(translated.contains(placeholder), english.contains(placeholder));
+        }
     }
 
     void everyCaptionFits_data()

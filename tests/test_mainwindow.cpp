@@ -154,6 +154,21 @@ private slots:
             QVERIFY2(!timer(name)->isActive(), name);
     }
 
+    // The answers are in the desktop's fixed-pitch family at the 8 pt the window was laid out for,
+    // so that the longest command line of the table shows on one line.
+    void answersFitTheirDisplay()
+    {
+        auto *display = child<QPlainTextEdit>("answerDisplay");
+        QCOMPARE(display->font().pointSize(), 8);
+        QVERIFY(QFontInfo(display->font()).fixedPitch());
+        const QString longest = u"AT+EGINP=1,1,00005,\"O\",\"S\",1,0"_qs;
+        const int room = display->viewport()->width() - 2 * int(display->document()->documentMargin());
+        const int needed = display->fontMetrics().horizontalAdvance(longest);
+        qInfo("the line needs %d px of %d (font %s, %d dpi)", needed, room, qPrintable(QFontInfo(display->font()).family()),
+              display->logicalDpiX());
+        QVERIFY2(needed <= room, qPrintable(u"%1 px needed, %2 px there"_qs.arg(needed).arg(room)));
+    }
+
     void expertSwitch()
     {
         auto *expert = child<QCheckBox>("expertModeBox");

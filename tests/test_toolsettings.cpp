@@ -225,6 +225,55 @@ private slots:
             QCOMPARE(readFile(folder + u"/pendrak.ini"_qs), bytes);
     }
 
+    // A value the program keeps (the last folder) goes into the file without touching the rest.
+    void aKeptValueChangesOnlyItsLine_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray head = "; notes\n[commands]\nsmsAccessCode=1234\n";
+        QTest::newRow("no such group yet") << head << head + "\n[files]\nlastFolder=/srv/sites\n";
+        QTest::newRow("its line replaced") << QByteArray("[files]\nlastFolder=/old\n# mine\n[info]\nmakerName=X\n")
+                                           << QByteArray("[files]\nlastFolder=/srv/sites\n# mine\n[info]\nmakerName=X\n");
+        QTest::newRow("added to its group")
+            << QByteArray("[files]\nother=1\n; a note\n[info]\nmakerName=X\n")
+            << QByteArray("[files]\nother=1\nlastFolder=/srv/sites\n; a note\n[info]\nmakerName=X\n");
+        QTest::newRow("a file without its last line end") << QByteArray("[files]\nlastFolder=/old")
+                                                           << QByteArray("[files]\nlastFolder=/srv/sites\n");
+    }
+
+    void aKeptValueChangesOnlyItsLine()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"pendrak"_qs);
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(setMode(folder, 0700));
+        const QString path = folder + u"/pendrak.ini"_qs;
+        QVERIFY(writeFile(path, file));
+        QVERIFY(setMode(path, 0600));
+        QString error;
+        QVERIFY2(ToolSettings::storeLastFolder(path, u"/srv/sites"_qs, &error), qPrintable(error));
+        QCOMPARE(readFile(path), after);
+        QCOMPARE(modeOf(path), 0600u);
+        QCOMPARE(ToolSettings::load(path).lastFolder, u"/srv/sites"_qs);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"pendrak.ini"_qs});
+    }
+
+    // A settings file that is a link is not written through either.
+    void aKeptValueIsNeverWrittenThroughALink()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"pendrak"_qs);
+        QVERIFY(QDir().mkdir(folder));
+        const QString notes = dir.filePath(u"notes.txt"_qs);
+        QVERIFY(writeFile(notes, "mine\n"));
+        QVERIFY(QFile::link(notes, folder + u"/pendrak.ini"_qs));
+        QVERIFY(!ToolSettings::storeLastFolder(folder + u"/pendrak.ini"_qs, u"/srv/sites"_qs, nullptr));
+        QCOMPARE(readFile(notes), QByteArray("mine\n"));
+        QVERIFY(QFileInfo(folder + u"/pendrak.ini"_qs).isSymLink());
+    }
+
     // Each value is checked before it is used; a broken one gives way to the shipped value and is
     // named once. A value is read as the line holds it, commas included.
     void valuesAreChecked_data()
