@@ -6,9 +6,11 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
+WINDOWS_BUILD ?= build-windows
+QT_JOBS ?= $(JOBS)
 JOBS ?= 2
 
-.PHONY: all deps test-deps fuzz-deps package-deps format-deps bench build program run demo package screenshots test test-sanitize fuzz slow-test kill-saves sim format clean
+.PHONY: all deps test-deps windows-deps test-windows fuzz-deps package-deps format-deps bench build program run demo package screenshots test test-sanitize fuzz slow-test kill-saves sim format clean
 
 all: build
 
@@ -17,6 +19,9 @@ deps:
 
 test-deps:
 	@scripts/install-deps.sh test
+
+windows-deps:
+	@scripts/install-deps.sh windows
 
 fuzz-deps:
 	@scripts/install-deps.sh fuzz
@@ -68,6 +73,24 @@ demo: build
 
 test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE slow
+
+# The parts without a window (serial/, i18n/, modem/, config/) built for 64-bit Windows with
+# MinGW-w64 and their tests run through Wine. QtCore and QtTest for MinGW are built from Debian's
+# qt6-base source the first time (about 15 minutes) into a cache outside the tree
+# (/var/cache/pendrak-qt-mingw as root, else ~/.cache/pendrak-qt-mingw; PENDRAK_QT_MINGW_CACHE
+# moves it). The Linux build gives the simulated modem the serial tests talk to. Every Wine
+# command runs where the machine's real serial ports read as /dev/null (scripts/wine-sandboxed.sh).
+test-windows: deps windows-deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS) --target genpro-sim
+	qt=$$(scripts/build-qt-mingw.sh cmake/mingw-w64-x86_64.cmake $(QT_JOBS) | tail -n 1) && \
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAK_WARNINGS_AS_ERRORS=ON \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DPENDRAK_MINGW_QT=$$qt \
+		-DQt6_DIR=$$qt/lib/cmake/Qt6 -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+		-DPENDRAK_NATIVE_SIMULATOR=$(CURDIR)/$(BUILD)/tools/genpro-sim >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+	scripts/wine-prefix.sh $(WINDOWS_BUILD)/wineprefix $(WINDOWS_BUILD)/ports
+	cd $(WINDOWS_BUILD) && WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix WINEDEBUG=-all \
+		$(CURDIR)/scripts/wine-sandboxed.sh ctest --output-on-failure -j$(JOBS)
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer; any report
 # ends the test that made it, and so fails the run.
@@ -125,4 +148,4 @@ format: format-deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)

@@ -29,6 +29,10 @@ void reportFileSizeLimitAsError();
 // user is a writable file overwritten in place; if that write fails, the old content is put back.
 bool replaceFile(const QString &path, const QByteArray &bytes, QString *error);
 
+// The folder under which the user's own settings of programs are kept ($XDG_CONFIG_HOME or
+// ~/.config on Linux, %APPDATA% on Windows); empty when there is none (no home folder).
+QString userSettingsFolder();
+
 // A small file of the user's own that holds secrets (the tool's settings), in a folder of its own.
 // Neither the folder nor the file is ever reached through a link, an existing file is never
 // written, and anything that lets others read, change or replace the secrets is reported.

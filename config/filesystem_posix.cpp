@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
@@ -297,8 +298,9 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
         // Owner and group as before where this process may set them (as root, or a group of its
         // own); then the mode exactly, whatever the umask. A file system without owners or modes
         // (a FAT stick) refuses some of these; the content still goes in.
-        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0)
-            (void)::fchown(file.get(), uid_t(-1), old.st_gid);
+        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0 && ::fchown(file.get(), uid_t(-1), old.st_gid) != 0) {
+            // neither: the new file is the user's own, as a new file would be
+        }
         (void)::fchmod(file.get(), old.st_mode & 07777);
     }
     if (!writeAll(file.get(), bytes) || !sync(file.get()) || !file.close())
@@ -310,6 +312,16 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
             error,
             QStringLiteral("%1; the new content is in the file but may not yet be on the disk").arg(reasonOf(errno)));
     return true;
+}
+
+QString userSettingsFolder()
+{
+    // Without a home Qt answers a relative path or one under the root ("//.config"): no place
+    // for the settings, which loading them then says.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty() || QDir::isRelativePath(base) || base.startsWith(QStringLiteral("//")))
+        return {};
+    return base;
 }
 
 bool writePrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &content, QString *error)

@@ -2,9 +2,7 @@
 
 #include "filesystem.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -65,10 +63,8 @@ constexpr qint64 kMaxFileSize = 64 * 1024;
 
 QString ToolSettings::defaultPath()
 {
-    // Without a home Qt answers a relative path or one under the root ("//.config"): no place
-    // for the settings, which load() then says.
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (base.isEmpty() || QDir::isRelativePath(base) || base.startsWith(QStringLiteral("//")))
+    const QString base = FileSystem::userSettingsFolder();
+    if (base.isEmpty())
         return {};
     return base + QStringLiteral("/pendrak/pendrak.ini");
 }

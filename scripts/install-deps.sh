@@ -3,8 +3,9 @@
 # tests need: a virtual X server, so that window captions are read as the window system shows them,
 # and man, which checks the manual pages. With "fuzz", clang and its libFuzzer and sanitizer
 # runtimes; with "package", what CPack needs to read the binaries' dependencies and lintian, which
-# checks the package. With "bench", the programs compared, the X tools and the libraries of the
-# benchmarks' helpers. "format" installs clang-format alone.
+# checks the package. With "windows", the MinGW-w64 compilers, Wine and what getting Debian's Qt
+# source needs (and a deb-src line for it, if there is none). With "bench", the programs compared,
+# the X tools and the libraries of the benchmarks' helpers. "format" installs clang-format alone.
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n)
@@ -15,21 +16,31 @@ case "${1:-}" in
   bench) packages+=(xvfb xdotool python3 cutecom pkg-config libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev) ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   format) packages=(clang-format) ;;
+  windows) packages+=(g++-mingw-w64-x86-64 wine wine64 dpkg-dev ninja-build python3 util-linux) ;;
 esac
+
+if [ "${1:-}" = windows ] && ! grep -rqs '^\(deb-src\|Types:.*deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  sources_needed=1
+fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ -z "${sources_needed:-}" ] && exit 0
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
   sudo="sudo"
 fi
+if [ -n "${sources_needed:-}" ]; then
+  echo "adding the bookworm source packages to apt (for Qt's source)"
+  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' 'Components: main' \
+    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' | $sudo tee /etc/apt/sources.list.d/pendrak-deb-src.sources >/dev/null
+fi
 echo "installing: ${missing[*]}"
 echo "reading the package lists (apt-get update)..."
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 # apt's own progress shows: the first install on a fresh machine takes minutes.
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] || $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
