@@ -13,7 +13,9 @@ DemoModem::~DemoModem()
     m_process.waitForFinished(2000);
 }
 
-bool DemoModem::start(QString *error)
+using I18n::AddedText;
+
+bool DemoModem::start(I18n::Phrase *error)
 {
     const QString here = QCoreApplication::applicationDirPath();
     QString program;
@@ -25,23 +27,23 @@ bool DemoModem::start(QString *error)
         }
     }
     if (program.isEmpty()) {
-        *error = QStringLiteral("genpro-sim was not found beside %1").arg(here);
+        *error = I18n::Phrase(AddedText::SimulatorNotFound, {here});
         return false;
     }
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(program, {QStringLiteral("--follow-stdin")});
     if (!m_process.waitForStarted(5000)) {
-        *error = QStringLiteral("genpro-sim did not start: %1").arg(m_process.errorString());
+        *error = I18n::Phrase(AddedText::SimulatorDidNotStart, {m_process.errorString()});
         return false;
     }
     if (!m_process.waitForReadyRead(5000)) {
-        *error = m_process.state() == QProcess::NotRunning ? QStringLiteral("genpro-sim ended (its message is above)")
-                                                           : QStringLiteral("genpro-sim named no port in time");
+        *error = m_process.state() == QProcess::NotRunning ? AddedText::SimulatorEnded
+                                                           : AddedText::SimulatorNamedNoPortInTime;
         return false;
     }
     m_port = QString::fromLocal8Bit(m_process.readLine()).trimmed();
     if (m_port.isEmpty()) {
-        *error = QStringLiteral("genpro-sim named no port");
+        *error = AddedText::SimulatorNamedNoPort;
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "phrase.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -14,7 +16,7 @@ public:
     DemoModem &operator=(const DemoModem &) = delete;
 
     // Starts the simulator; false with `error` set if it could not be found or started.
-    bool start(QString *error);
+    bool start(I18n::Phrase *error);
     // The pseudo-terminal the simulator plays the modem on.
     QString port() const { return m_port; }
 

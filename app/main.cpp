@@ -48,9 +48,10 @@ int main(int argc, char *argv[])
     // The demo plays the modem itself: its port is listed and selected.
     DemoModem demoModem;
     if (demo) {
-        QString error;
+        I18n::Phrase error;
         if (!demoModem.start(&error)) {
-            std::fprintf(stderr, "pendrak: %s\n", qPrintable(error));
+            const QString said = error.in(I18n::startLanguage(QLocale::system()));
+            std::fprintf(stderr, "pendrak: %s\n", said.toLocal8Bit().constData());
             return 1;
         }
         const QByteArray extra = qgetenv("PENDRAK_EXTRA_PORTS");
@@ -63,6 +64,6 @@ int main(int argc, char *argv[])
     if (demo)
         window.selectPort(demoModem.port());
     window.show();
-    MessageBox::settingsWarning(&window, settings.problems);
+    MessageBox::settingsWarning(&window, settings.problems, window.language());
     return app.exec();
 }

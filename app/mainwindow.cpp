@@ -176,16 +176,14 @@ void MainWindow::setupWindow()
 void MainWindow::refreshPortList()
 {
     ui->portList->clear();
-    const ModemLink::PortScan scan = ModemLink::scanPorts();
-    m_unusablePorts.clear();
-    for (const auto &[port, why] : scan.unusable)
-        m_unusablePorts << port + QStringLiteral(": ") + why;
+    ModemLink::PortScan scan = ModemLink::scanPorts();
+    m_unusablePorts = std::move(scan.unusable);
+    m_portFacts.clear();
     for (const QString &port : scan.usable) {
         ui->portList->addItem(port);
-        const QString what = ModemLink::describe(port);
-        ui->portList->setItemData(ui->portList->count() - 1, what.isEmpty() ? port : port + u'\n' + what,
-                                  Qt::ToolTipRole);
+        m_portFacts.push_back(ModemLink::describe(port));
     }
+    updatePortItemToolTips();
 
     if (ui->portList->count() == 0) {
         ui->connectButton->setEnabled(false);
@@ -210,14 +208,25 @@ void MainWindow::updatePortToolTip()
 {
     const int entry = ui->portList->currentIndex();
     QString tip = entry >= 0 ? ui->portList->itemData(entry, Qt::ToolTipRole).toString() : QString();
-    if (!m_unusablePorts.isEmpty())
+    if (!m_unusablePorts.empty())
         tip += (tip.isEmpty() ? QString() : QStringLiteral("\n\n")) + unusablePortsText();
     ui->portList->setToolTip(tip);
 }
 
+// Each listed port whole and what it is, in the window's language.
+void MainWindow::updatePortItemToolTips()
+{
+    for (int entry = 0; entry < ui->portList->count() && std::size_t(entry) < m_portFacts.size(); ++entry) {
+        const QString port = ui->portList->itemText(entry);
+        const QString what = I18n::linesIn(m_portFacts[std::size_t(entry)], m_language);
+        ui->portList->setItemData(entry, what.isEmpty() ? port : port + u'\n' + what, Qt::ToolTipRole);
+    }
+}
+
 QString MainWindow::unusablePortsText() const
 {
-    return QStringLiteral("Serial devices that cannot be used:\n") + m_unusablePorts.join(u'\n');
+    return I18n::addedText(m_language, I18n::AddedText::UnusablePorts) + u'\n'
+           + I18n::linesIn(m_unusablePorts, m_language);
 }
 
 void MainWindow::selectPort(const QString &port)
@@ -232,7 +241,7 @@ void MainWindow::showNoPortMessage()
     if (m_noPortShown)
         return;
     m_noPortShown = true;
-    MessageBox::noPort(this, messageText(NoPortMessage), m_unusablePorts.isEmpty() ? QString() : unusablePortsText());
+    MessageBox::noPort(this, messageText(NoPortMessage), m_unusablePorts.empty() ? QString() : unusablePortsText());
 }
 
 void MainWindow::onPortListOpened() { refreshPortList(); }
@@ -300,6 +309,8 @@ void MainWindow::applyLanguage(Language language)
         label->adjustSize();
     for (QCheckBox *box : {ui->expertModeBox, ui->invertAlertBox})
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
+    updatePortItemToolTips();
+    updatePortToolTip();
 }
 
 void MainWindow::onGermanFlagClicked() { applyLanguage(Language::German); }
@@ -330,7 +341,7 @@ void MainWindow::onConnectClicked()
     const QString port = entry >= 0 ? ui->portList->itemText(entry) : QString();
     const ModemLink::OpenResult result = m_link->open(port, Modem::baudRate(m_baudIndex));
     if (result == ModemLink::OpenResult::Failed)
-        MessageBox::createFileFailed(this, m_link->failureReason());
+        MessageBox::createFileFailed(this, m_link->failureReason().in(m_language));
     m_pollTimer->start();
     if (result != ModemLink::OpenResult::Opened)
         return; // a refused line setting closed the port without a word

@@ -103,6 +103,7 @@ private:
     void connectSignals();
     void showNoPortMessage();
     void updatePortToolTip();
+    void updatePortItemToolTips();
     QString unusablePortsText() const;
     void onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting);
     void connectionLost();
@@ -127,7 +128,8 @@ private:
     QtTranslations m_qtTranslations;
     QStringList m_messageTexts;
     bool m_noPortShown = false;
-    QStringList m_unusablePorts; // "port: reason", from the last look for ports
+    I18n::Phrases m_unusablePorts;          // "port: reason", from the last look for ports
+    std::vector<I18n::Phrases> m_portFacts; // what each listed port is
     ConfigurationSet m_set;
     bool m_dataLoaded = false;
     std::unique_ptr<AnswerDisplay> m_answers;

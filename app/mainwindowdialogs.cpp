@@ -64,10 +64,10 @@ void MainWindow::onSaveClicked()
 
 void MainWindow::loadFile(const QString &fileName)
 {
-    QString error;
+    I18n::Phrase error;
     const std::optional<ConfigurationSet> loaded = ConfigFile::load(fileName, &error);
     if (!loaded) {
-        showFileError(QStringLiteral("Cannot read %1").arg(error));
+        showFileError(I18n::Phrase(I18n::AddedText::CannotRead, {error}).in(m_language));
         return;
     }
     m_set = *loaded;
@@ -79,9 +79,9 @@ void MainWindow::loadFile(const QString &fileName)
 
 void MainWindow::saveFile(const QString &fileName)
 {
-    QString error;
+    I18n::Phrase error;
     if (!ConfigFile::save(fileName, m_set, &error)) {
-        showFileError(QStringLiteral("Cannot save %1").arg(error));
+        showFileError(I18n::Phrase(I18n::AddedText::CannotSave, {error}).in(m_language));
         return;
     }
     rememberFolderOf(fileName);

@@ -58,13 +58,13 @@ bool confirmDelete(QWidget *parent, const QString &text)
            == QMessageBox::Yes;
 }
 
-void settingsWarning(QWidget *parent, const QStringList &problems)
+void settingsWarning(QWidget *parent, const I18n::Phrases &problems, I18n::Language language)
 {
-    if (problems.isEmpty())
+    if (problems.empty())
         return;
     show(parent,
-         {QMessageBox::Warning, QString::fromUtf16(AppInfo::Title), QStringLiteral("The settings need attention:"),
-          problems.join(u'\n')},
+         {QMessageBox::Warning, QString::fromUtf16(AppInfo::Title),
+          I18n::addedText(language, I18n::AddedText::SettingsNeedAttention), I18n::linesIn(problems, language)},
          QMessageBox::Ok);
 }
 

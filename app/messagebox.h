@@ -1,5 +1,7 @@
 #pragma once
 
+#include "phrase.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -42,6 +44,6 @@ void fileError(QWidget *parent, const QString &message);
 // True if the user answers Yes to the delete question `text`.
 bool confirmDelete(QWidget *parent, const QString &text);
 // What was found wrong with the settings file and its values, one line each.
-void settingsWarning(QWidget *parent, const QStringList &problems);
+void settingsWarning(QWidget *parent, const I18n::Phrases &problems, I18n::Language language);
 
 } // namespace MessageBox

@@ -2,6 +2,7 @@
 
 #include "cp1252.h"
 #include "modemtypes.h"
+#include "porttexts.h"
 #include "serialport.h"
 
 #include <QFile>
@@ -21,21 +22,21 @@ ModemLink::PortScan ModemLink::scanPorts()
     for (const std::string &port : found.usable)
         scan.usable << QFile::decodeName(QByteArray::fromStdString(port));
     for (const SerialPort::UnusablePort &port : found.unusable)
-        scan.unusable.append(
-            {QFile::decodeName(QByteArray::fromStdString(port.port)), QString::fromStdString(port.reason)});
+        scan.unusable.push_back(I18n::portProblemPhrase(port.port, port.problem));
     return scan;
 }
 
-QString ModemLink::describe(const QString &port)
+I18n::Phrases ModemLink::describe(const QString &port)
 {
-    return QString::fromStdString(SerialPort::describePort(QFile::encodeName(port).toStdString()));
+    return I18n::portFactPhrases(SerialPort::describePort(QFile::encodeName(port).toStdString()));
 }
 
 ModemLink::OpenResult ModemLink::open(const QString &port, int bitsPerSecond)
 {
-    m_failureReason.clear();
-    if (SerialPort::openPort(QFile::encodeName(port).toStdString()).empty()) {
-        m_failureReason = QString::fromStdString(SerialPort::lastOpenError());
+    m_failureReason = {};
+    const std::string name = QFile::encodeName(port).toStdString();
+    if (SerialPort::openPort(name).empty()) {
+        m_failureReason = I18n::portProblemPhrase(name, SerialPort::lastOpenProblem());
         return OpenResult::Failed;
     }
     const bool lineSet = SerialPort::setBaudRate(bitsPerSecond) && SerialPort::setParity(Modem::NoParity)

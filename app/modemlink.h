@@ -1,5 +1,7 @@
 #pragma once
 
+#include "phrase.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -38,17 +40,17 @@ public:
     // with the reason each cannot be used.
     struct PortScan {
         QStringList usable;
-        QList<std::pair<QString, QString>> unusable;
+        I18n::Phrases unusable; // "port: reason"
     };
     static PortScan scanPorts();
-    // What a port is, for its tooltip: adapter, serial number, driver, stable name.
-    static QString describe(const QString &port);
+    // What a port is, for its tooltip: adapter, serial number, driver, stable name; one a line.
+    static I18n::Phrases describe(const QString &port);
 
     // Opens `port` at `bitsPerSecond`, no parity, 8 data bits, one stop bit, then clears the break,
     // sets DTR and clears RTS.
     OpenResult open(const QString &port, int bitsPerSecond);
     void close();
-    QString failureReason() const { return m_failureReason; }
+    I18n::Phrase failureReason() const { return m_failureReason; }
 
     // Sends `command` and a carriage return; an empty command sends nothing at all. False if not
     // every byte could be handed to the port.
@@ -71,7 +73,7 @@ signals:
 private:
     void waitEnded();
 
-    QString m_failureReason;
+    I18n::Phrase m_failureReason;
     int m_pollWait;
     QSocketNotifier *m_arrival = nullptr; // watches the open port while a poll waits
     QElapsedTimer m_sincePoll;

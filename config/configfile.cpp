@@ -12,12 +12,10 @@ constexpr char kCtrlZ = 26;
 constexpr int kFirstValueLine = 1; // 0-based: line 2 of the file
 constexpr int kValueLines = 9;     // lines 2 to 10
 
-QString describe(const QString &path, const QString &reason) { return QStringLiteral("\"%1\": %2").arg(path, reason); }
-
-bool fail(QString *error, const QString &path, const QString &reason)
+bool fail(I18n::Phrase *error, const QString &path, const I18n::Phrase &reason)
 {
     if (error)
-        *error = describe(path, reason);
+        *error = I18n::Phrase(I18n::AddedText::FileAndReason, {path, reason});
     return false;
 }
 
@@ -39,7 +37,7 @@ QByteArray serialize(const ConfigurationSet &set)
     return bytes;
 }
 
-std::optional<ConfigurationSet> read(QIODevice &device, QString *error)
+std::optional<ConfigurationSet> read(QIODevice &device, I18n::Phrase *error)
 {
     QByteArray bytes;
     char buffer[16 * 1024];
@@ -85,18 +83,18 @@ std::optional<ConfigurationSet> read(QIODevice &device, QString *error)
     return set;
 }
 
-bool save(const QString &path, const ConfigurationSet &set, QString *error)
+bool save(const QString &path, const ConfigurationSet &set, I18n::Phrase *error)
 {
-    QString reason;
+    I18n::Phrase reason;
     if (FileSystem::replaceFile(path, serialize(set), &reason))
         return true;
     return fail(error, path, reason);
 }
 
-std::optional<ConfigurationSet> load(const QString &path, QString *error)
+std::optional<ConfigurationSet> load(const QString &path, I18n::Phrase *error)
 {
     QFile file;
-    QString reason;
+    I18n::Phrase reason;
     if (!FileSystem::openRegularFile(file, path, MaxFileSize, &reason)) {
         fail(error, path, reason);
         return std::nullopt;

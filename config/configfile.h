@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurationset.h"
+#include "phrase.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -20,13 +21,13 @@ constexpr qint64 MaxFileSize = 64 * 1024;
 
 QByteArray serialize(const ConfigurationSet &set);
 // Reads the whole device; fails only where the device does, saying why in `error`.
-std::optional<ConfigurationSet> read(QIODevice &device, QString *error = nullptr);
+std::optional<ConfigurationSet> read(QIODevice &device, I18n::Phrase *error = nullptr);
 
 // Writes the set to `path` as FileSystem::replaceFile does: an error leaves the old file as it
 // was, with `error` saying why.
-bool save(const QString &path, const ConfigurationSet &set, QString *error);
+bool save(const QString &path, const ConfigurationSet &set, I18n::Phrase *error);
 // All or nothing: returns a set only if the whole file was read. Only regular files of at most
 // MaxFileSize bytes are read.
-std::optional<ConfigurationSet> load(const QString &path, QString *error);
+std::optional<ConfigurationSet> load(const QString &path, I18n::Phrase *error);
 
 } // namespace ConfigFile

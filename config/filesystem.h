@@ -1,8 +1,9 @@
 #pragma once
 
+#include "phrase.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -13,7 +14,7 @@ namespace FileSystem {
 
 // Opens `path` for reading only if it is a regular file of at most `maxSize` bytes. Never blocks:
 // a named pipe or a device is refused without waiting for a writer. On failure `error` says why.
-bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *error);
+bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, I18n::Phrase *error);
 
 // A write past the process's file-size limit fails with an error instead of ending the process, so
 // that a save reports it and the old file stays. Called once at start.
@@ -27,7 +28,7 @@ void reportFileSizeLimitAsError();
 // anything but a regular file too. The new file keeps the old one's mode exactly, and its owner
 // and group where the process may set them. Only where the folder takes no new file from this
 // user is a writable file overwritten in place; if that write fails, the old content is put back.
-bool replaceFile(const QString &path, const QByteArray &bytes, QString *error);
+bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error);
 
 // The folder under which the user's own settings of programs are kept ($XDG_CONFIG_HOME or
 // ~/.config on Linux, %APPDATA% on Windows); empty when there is none (no home folder).
@@ -43,7 +44,7 @@ struct PrivateFile {
     // True when the file did not exist and was created with the initial content.
     bool created = false;
     // One sentence each, naming the file or folder and what was done about it.
-    QStringList warnings;
+    I18n::Phrases warnings;
 };
 
 // Reads `fileName` in `folder`, creating the folder owner-only and the file, owner-only with
@@ -55,6 +56,6 @@ PrivateFile readPrivateFile(const QString &folder, const QString &fileName, cons
 // Puts `content` in `fileName` in `folder` (made by readPrivateFile) all at once, owner-only: a
 // new file of the folder renamed over the old one. Neither the folder nor the file is reached
 // through a link. On failure `error` says why and the old file is as it was.
-bool writePrivateFile(const QString &folder, const QString &fileName, const QByteArray &content, QString *error);
+bool writePrivateFile(const QString &folder, const QString &fileName, const QByteArray &content, I18n::Phrase *error);
 
 } // namespace FileSystem

@@ -16,6 +16,8 @@
 namespace FileSystem {
 namespace {
 
+using I18n::AddedText;
+
 // A descriptor closed when it goes out of scope.
 class Descriptor
 {
@@ -50,7 +52,7 @@ QString reasonOf(int error) { return qt_error_string(error); }
 
 QString shown(const QByteArray &path) { return QFile::decodeName(path); }
 
-bool fail(QString *error, const QString &reason)
+bool fail(I18n::Phrase *error, const I18n::Phrase &reason)
 {
     if (error)
         *error = reason;
@@ -124,7 +126,7 @@ std::optional<QByteArray> readUpTo(int fd, qint64 limit)
 // Follows `path` through its links to the name of the file they lead to, which need not exist.
 // A link in a sticky folder that others may write is followed only if it belongs to the user or to
 // the folder's owner: the rule of the kernel's protected_symlinks, kept where that is switched off.
-std::optional<QByteArray> throughLinks(QByteArray path, QString *error)
+std::optional<QByteArray> throughLinks(QByteArray path, I18n::Phrase *error)
 {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat link {
@@ -142,9 +144,7 @@ std::optional<QByteArray> throughLinks(QByteArray path, QString *error)
         };
         if (::stat(folder.constData(), &shared) == 0 && (shared.st_mode & S_ISVTX) && (shared.st_mode & S_IWOTH)
             && link.st_uid != ::geteuid() && link.st_uid != shared.st_uid) {
-            fail(error, QStringLiteral("%1 is a link that another user made in a shared folder; it is not followed "
-                                       "and nothing was written")
-                            .arg(shown(path)));
+            fail(error, I18n::Phrase(AddedText::LinkOfAnotherUser, {shown(path)}));
             return std::nullopt;
         }
         QByteArray target(qsizetype(link.st_size > 0 ? link.st_size : 4096) + 1, Qt::Uninitialized);
@@ -200,7 +200,7 @@ bool folderTakesNoNewFile(const QByteArray &folder, int error)
 // Writes `bytes` over the file open in `fd`. Where the write fails the old content, if it could be
 // read, is put back, so that an error again means an unchanged file; the new content goes in
 // before the old tail is cut, so that no moment leaves the file empty.
-bool writeInPlace(int fd, bool readable, const struct stat &old, const QByteArray &bytes, QString *error)
+bool writeInPlace(int fd, bool readable, const struct stat &old, const QByteArray &bytes, I18n::Phrase *error)
 {
     constexpr qint64 kKeptForRestore = 1024 * 1024;
     std::optional<QByteArray> before;
@@ -214,29 +214,29 @@ bool writeInPlace(int fd, bool readable, const struct stat &old, const QByteArra
     const QString reason = reasonOf(errno);
     if (before && replaceWith(*before))
         return fail(error, reason);
-    return fail(error, QStringLiteral("%1; the file could not be put back as it was and may be damaged").arg(reason));
+    return fail(error, I18n::Phrase(AddedText::NotPutBack, {reason}));
 }
 
 } // namespace
 
-bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *error)
+bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, I18n::Phrase *error)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        *error = qt_error_string(errno);
+        *error = reasonOf(errno);
         return false;
     }
     struct stat st {
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = QStringLiteral("not a regular file");
+        *error = AddedText::NotRegularFile;
         ::close(fd);
         return false;
     }
     if (st.st_size > maxSize) {
-        *error
-            = QStringLiteral("too large for a configuration file (%1 bytes; at most %2)").arg(st.st_size).arg(maxSize);
+        *error = I18n::Phrase(AddedText::TooLargeForConfigurationFile,
+                              {QString::number(st.st_size), QString::number(maxSize)});
         ::close(fd);
         return false;
     }
@@ -251,7 +251,7 @@ bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *
 
 void reportFileSizeLimitAsError() { std::signal(SIGXFSZ, SIG_IGN); }
 
-bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
+bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error)
 {
     const std::optional<QByteArray> target = throughLinks(QFile::encodeName(path), error);
     if (!target)
@@ -264,7 +264,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
     bool readable = true;
     if (::lstat(target->constData(), &old) == 0) {
         if (!S_ISREG(old.st_mode))
-            return fail(error, QStringLiteral("not a regular file; nothing was written"));
+            return fail(error, AddedText::NotRegularNothingWritten);
         const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         existing = ::open(target->constData(), O_RDWR | flags);
         if (!existing.valid() && errno == EACCES) {
@@ -274,7 +274,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
         if (!existing.valid())
             return fail(error, reasonOf(errno));
         if (::fstat(existing.get(), &old) != 0 || !S_ISREG(old.st_mode))
-            return fail(error, QStringLiteral("not a regular file; nothing was written"));
+            return fail(error, AddedText::NotRegularNothingWritten);
     } else if (errno != ENOENT) {
         return fail(error, reasonOf(errno));
     }
@@ -308,9 +308,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
     if (::rename(temporary.constData(), target->constData()) != 0)
         return discard(errno);
     if (!syncFolder(folder))
-        return fail(
-            error,
-            QStringLiteral("%1; the new content is in the file but may not yet be on the disk").arg(reasonOf(errno)));
+        return fail(error, I18n::Phrase(AddedText::NotYetOnDisk, {reasonOf(errno)}));
     return true;
 }
 
@@ -324,7 +322,8 @@ QString userSettingsFolder()
     return base;
 }
 
-bool writePrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &content, QString *error)
+bool writePrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &content,
+                      I18n::Phrase *error)
 {
     const Descriptor dir(
         ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -361,43 +360,39 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
     const QByteArray folder = QFile::encodeName(folderPath);
     const QByteArray name = QFile::encodeName(fileName);
     const QString file = folderPath + u'/' + fileName;
-    const auto refuse = [&result](const QString &warning) {
-        result.warnings << warning + QStringLiteral("; the shipped values are used.");
+    const auto refuse = [&result](const I18n::Phrase &warning) {
+        result.warnings.push_back({AddedText::ShippedValuesUsed, {warning}});
         return result;
     };
     if (!folder.startsWith('/'))
-        return refuse(QStringLiteral("There is no home folder to keep the settings in (HOME or XDG_CONFIG_HOME)"));
+        return refuse(AddedText::NoHomeFolder);
 
     bool madeFolder = false;
     struct stat st {
     };
     if (::lstat(folder.constData(), &st) != 0) {
         if (errno != ENOENT)
-            return refuse(QStringLiteral("%1 cannot be used (%2)").arg(folderPath, reasonOf(errno)));
+            return refuse(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(errno)}));
         QDir().mkpath(QFileInfo(folderPath).absolutePath());
         if (::mkdir(folder.constData(), 0700) != 0)
-            return refuse(QStringLiteral("%1 cannot be created (%2)").arg(folderPath, reasonOf(errno)));
+            return refuse(I18n::Phrase(AddedText::CannotBeCreated, {folderPath, reasonOf(errno)}));
         madeFolder = true;
     }
     const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid()) {
         if (::lstat(folder.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            return refuse(
-                QStringLiteral("%1 is a symbolic link; the settings are not read through it").arg(folderPath));
-        return refuse(QStringLiteral("%1 cannot be used (%2)").arg(folderPath, reasonOf(errno)));
+            return refuse(I18n::Phrase(AddedText::FolderIsLink, {folderPath}));
+        return refuse(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(errno)}));
     }
     const uid_t me = ::geteuid();
     if (::fstat(dir.get(), &st) != 0)
-        return refuse(QStringLiteral("%1 cannot be used (%2)").arg(folderPath, reasonOf(errno)));
+        return refuse(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(errno)}));
     if (madeFolder)
         ::fchmod(dir.get(), 0700);
     else if (st.st_uid != me)
-        result.warnings
-            << QStringLiteral("%1 belongs to another user, who can change or replace the settings.").arg(folderPath);
+        result.warnings.push_back({AddedText::FolderOfAnotherUser, {folderPath}});
     else if (st.st_mode & (S_IWGRP | S_IWOTH))
-        result.warnings << QStringLiteral("%1 may be written by other users, who can replace the settings; make it "
-                                          "writable by its owner only (chmod 700).")
-                               .arg(folderPath);
+        result.warnings.push_back({AddedText::FolderWritableByOthers, {folderPath}});
 
     Descriptor fd(::openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid() && errno == ENOENT) {
@@ -411,41 +406,37 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
         const int reason = errno;
         if (fd.valid() || reason != EEXIST)
             ::unlinkat(dir.get(), name.constData(), 0);
-        return refuse(QStringLiteral("%1 cannot be created (%2)").arg(file, reasonOf(reason)));
+        return refuse(I18n::Phrase(AddedText::CannotBeCreated, {file, reasonOf(reason)}));
     }
     if (!fd.valid()) {
         if (errno == ELOOP)
-            return refuse(QStringLiteral("%1 is a symbolic link; it is not followed").arg(file));
-        return refuse(QStringLiteral("%1 cannot be read (%2)").arg(file, reasonOf(errno)));
+            return refuse(I18n::Phrase(AddedText::FileIsLink, {file}));
+        return refuse(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(errno)}));
     }
     if (::fstat(fd.get(), &st) != 0)
-        return refuse(QStringLiteral("%1 cannot be read (%2)").arg(file, reasonOf(errno)));
+        return refuse(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(errno)}));
     if (!S_ISREG(st.st_mode))
-        return refuse(QStringLiteral("%1 is not a regular file").arg(file));
+        return refuse(I18n::Phrase(AddedText::NotRegularFileNamed, {file}));
     if (st.st_uid != me)
-        return refuse(QStringLiteral("%1 belongs to another user; it is not read").arg(file));
+        return refuse(I18n::Phrase(AddedText::FileOfAnotherUser, {file}));
     if (st.st_size > maxSize)
-        return refuse(QStringLiteral("%1 is larger than %2 KiB; it is not read").arg(file).arg(maxSize / 1024));
+        return refuse(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
 
     if (st.st_mode & (S_IRWXG | S_IRWXO)) {
         const bool writable = st.st_mode & (S_IWGRP | S_IWOTH);
         if (::fchmod(fd.get(), st.st_mode & 07700) != 0)
-            result.warnings << QStringLiteral("%1 can be read by other users and could not be made owner-only (%2).")
-                                   .arg(file, reasonOf(errno));
+            result.warnings.push_back({AddedText::StillReadableByOthers, {file, reasonOf(errno)}});
         else if (writable)
-            result.warnings << QStringLiteral("%1 could be changed by other users; it is now readable and writable "
-                                              "by its owner only. Check its values.")
-                                   .arg(file);
+            result.warnings.push_back({AddedText::WasWritableByOthers, {file}});
         else
-            result.warnings
-                << QStringLiteral("%1 was readable by other users; it is now readable by its owner only.").arg(file);
+            result.warnings.push_back({AddedText::WasReadableByOthers, {file}});
     }
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     const std::optional<QByteArray> content = readUpTo(fd.get(), maxSize);
     if (!content)
-        return refuse(QStringLiteral("%1 cannot be read (%2)").arg(file, reasonOf(errno)));
+        return refuse(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(errno)}));
     if (content->size() > maxSize)
-        return refuse(QStringLiteral("%1 is larger than %2 KiB; it is not read").arg(file).arg(maxSize / 1024));
+        return refuse(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
     result.content = *content;
     return result;
 }

@@ -16,6 +16,8 @@
 namespace FileSystem {
 namespace {
 
+using I18n::AddedText;
+
 // A handle closed when it goes out of scope.
 class Handle
 {
@@ -47,7 +49,7 @@ private:
 
 QString reasonOf(DWORD error) { return qt_error_string(int(error)); }
 
-bool fail(QString *error, const QString &reason)
+bool fail(I18n::Phrase *error, const I18n::Phrase &reason)
 {
     if (error)
         *error = reason;
@@ -172,7 +174,7 @@ Handle createTemporary(const QString &target, QString *temporary)
 
 // Writes `bytes` over the open file. Where the write fails the old content, if it could be read,
 // is put back, so that an error again means an unchanged file.
-bool writeInPlace(HANDLE file, const QByteArray &bytes, QString *error)
+bool writeInPlace(HANDLE file, const QByteArray &bytes, I18n::Phrase *error)
 {
     constexpr qint64 kKeptForRestore = 1024 * 1024;
     const std::optional<QByteArray> before = readUpTo(file, kKeptForRestore);
@@ -186,15 +188,15 @@ bool writeInPlace(HANDLE file, const QByteArray &bytes, QString *error)
     const QString reason = reasonOf(::GetLastError());
     if (before && before->size() <= kKeptForRestore && replaceWith(*before))
         return fail(error, reason);
-    return fail(error, QStringLiteral("%1; the file could not be put back as it was and may be damaged").arg(reason));
+    return fail(error, I18n::Phrase(AddedText::NotPutBack, {reason}));
 }
 
 } // namespace
 
-bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *error)
+bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, I18n::Phrase *error)
 {
     if (namesADevice(path)) {
-        *error = QStringLiteral("not a regular file");
+        *error = AddedText::NotRegularFile;
         return false;
     }
     Handle handle(::CreateFileW(native(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -205,18 +207,17 @@ bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!isRegularFile(handle.get(), &info)) {
-        *error = QStringLiteral("not a regular file");
+        *error = AddedText::NotRegularFile;
         return false;
     }
     if (sizeOf(info) > maxSize) {
-        *error = QStringLiteral("too large for a configuration file (%1 bytes; at most %2)")
-                     .arg(sizeOf(info))
-                     .arg(maxSize);
+        *error = I18n::Phrase(AddedText::TooLargeForConfigurationFile,
+                              {QString::number(sizeOf(info)), QString::number(maxSize)});
         return false;
     }
     const int fd = ::_open_osfhandle(intptr_t(handle.get()), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
-        *error = QStringLiteral("cannot be read");
+        *error = AddedText::Unreadable;
         return false;
     }
     handle.release(); // the descriptor owns it now
@@ -231,10 +232,10 @@ bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, QString *
 // Windows has no file-size limit that ends a process; a write past a quota fails with an error.
 void reportFileSizeLimitAsError() { }
 
-bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
+bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error)
 {
     if (namesADevice(path))
-        return fail(error, QStringLiteral("not a regular file; nothing was written"));
+        return fail(error, AddedText::NotRegularNothingWritten);
     const QString target = throughLinks(path);
 
     // The file as it is: refused unless it is a regular file this user may write. A read-only
@@ -243,16 +244,16 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
     const DWORD attributes = ::GetFileAttributesW(native(target).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            return fail(error, QStringLiteral("not a regular file; nothing was written"));
+            return fail(error, AddedText::NotRegularNothingWritten);
         if (attributes & FILE_ATTRIBUTE_READONLY)
-            return fail(error, QStringLiteral("the file is read-only; nothing was written"));
+            return fail(error, AddedText::ReadOnlyNothingWritten);
         existing.reset(::CreateFileW(native(target).c_str(), GENERIC_READ | GENERIC_WRITE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!existing.valid())
             return fail(error, reasonOf(::GetLastError()));
         if (!isRegularFile(existing.get()))
-            return fail(error, QStringLiteral("not a regular file; nothing was written"));
+            return fail(error, AddedText::NotRegularNothingWritten);
     } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
         return fail(error, reasonOf(::GetLastError()));
     }
@@ -287,7 +288,8 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
-bool writePrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &content, QString *error)
+bool writePrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &content,
+                      I18n::Phrase *error)
 {
     // The profile's own permissions keep the file private; the new content takes its place at once.
     const QString target = folderPath + u'/' + fileName;
@@ -328,27 +330,27 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
 {
     PrivateFile result;
     const QString file = folderPath + u'/' + fileName;
-    const auto refuse = [&result](const QString &warning) {
-        result.warnings << warning + QStringLiteral("; the shipped values are used.");
+    const auto refuse = [&result](const I18n::Phrase &warning) {
+        result.warnings.push_back({AddedText::ShippedValuesUsed, {warning}});
         return result;
     };
     if (folderPath.isEmpty() || QDir::isRelativePath(folderPath))
-        return refuse(QStringLiteral("There is no application-data folder to keep the settings in (APPDATA)"));
+        return refuse(AddedText::NoApplicationDataFolder);
 
     DWORD attributes = ::GetFileAttributesW(native(folderPath).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD reason = ::GetLastError();
         if (reason != ERROR_FILE_NOT_FOUND && reason != ERROR_PATH_NOT_FOUND)
-            return refuse(QStringLiteral("%1 cannot be used (%2)").arg(folderPath, reasonOf(reason)));
+            return refuse(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(reason)}));
         QDir().mkpath(QFileInfo(folderPath).absolutePath());
         if (!::CreateDirectoryW(native(folderPath).c_str(), nullptr))
-            return refuse(QStringLiteral("%1 cannot be created (%2)").arg(folderPath, reasonOf(::GetLastError())));
+            return refuse(I18n::Phrase(AddedText::CannotBeCreated, {folderPath, reasonOf(::GetLastError())}));
         attributes = ::GetFileAttributesW(native(folderPath).c_str());
     }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return refuse(QStringLiteral("%1 is a symbolic link; the settings are not read through it").arg(folderPath));
+        return refuse(I18n::Phrase(AddedText::FolderIsLink, {folderPath}));
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return refuse(QStringLiteral("%1 cannot be used (%2)").arg(folderPath, reasonOf(ERROR_DIRECTORY)));
+        return refuse(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(ERROR_DIRECTORY)}));
 
     const std::wstring name = native(file);
     // The link itself is opened, never what it names.
@@ -369,24 +371,24 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
             handle.reset();
             ::DeleteFileW(name.c_str());
         }
-        return refuse(QStringLiteral("%1 cannot be created (%2)").arg(file, reasonOf(reason)));
+        return refuse(I18n::Phrase(AddedText::CannotBeCreated, {file, reasonOf(reason)}));
     }
     if (!handle.valid())
-        return refuse(QStringLiteral("%1 cannot be read (%2)").arg(file, reasonOf(::GetLastError())));
+        return refuse(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(::GetLastError())}));
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(handle.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle.get(), &info))
-        return refuse(QStringLiteral("%1 is not a regular file").arg(file));
+        return refuse(I18n::Phrase(AddedText::NotRegularFileNamed, {file}));
     if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return refuse(QStringLiteral("%1 is a symbolic link; it is not followed").arg(file));
+        return refuse(I18n::Phrase(AddedText::FileIsLink, {file}));
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return refuse(QStringLiteral("%1 is not a regular file").arg(file));
+        return refuse(I18n::Phrase(AddedText::NotRegularFileNamed, {file}));
     if (sizeOf(info) > maxSize)
-        return refuse(QStringLiteral("%1 is larger than %2 KiB; it is not read").arg(file).arg(maxSize / 1024));
+        return refuse(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
     const std::optional<QByteArray> content = readUpTo(handle.get(), maxSize);
     if (!content)
-        return refuse(QStringLiteral("%1 cannot be read (%2)").arg(file, reasonOf(::GetLastError())));
+        return refuse(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(::GetLastError())}));
     if (content->size() > maxSize)
-        return refuse(QStringLiteral("%1 is larger than %2 KiB; it is not read").arg(file).arg(maxSize / 1024));
+        return refuse(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
     result.content = *content;
     return result;
 }

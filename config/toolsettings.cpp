@@ -8,6 +8,8 @@
 
 namespace {
 
+using I18n::AddedText;
+
 enum class Rule { Digits4, Digits6, PlainText, Path };
 
 struct Key {
@@ -34,7 +36,7 @@ bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 bool isControlOrQuote(QChar c) { return isControl(c) || c == u'"'; }
 
 // What is wrong with `value` under `rule`, or nothing.
-QString broken(Rule rule, const QString &value)
+I18n::Phrase broken(Rule rule, const QString &value)
 {
     switch (rule) {
     case Rule::Digits4:
@@ -42,16 +44,16 @@ QString broken(Rule rule, const QString &value)
         const int digits = rule == Rule::Digits4 ? 4 : 6;
         if (value.size() == digits && std::all_of(value.begin(), value.end(), isAsciiDigit))
             return {};
-        return rule == Rule::Digits4 ? QStringLiteral("must be four digits") : QStringLiteral("must be six digits");
+        return rule == Rule::Digits4 ? AddedText::MustBeFourDigits : AddedText::MustBeSixDigits;
     }
     case Rule::Path:
         if (std::none_of(value.begin(), value.end(), isControl))
             return {};
-        return QStringLiteral("may not contain control characters");
+        return AddedText::NoControlCharacters;
     case Rule::PlainText:
         if (std::none_of(value.begin(), value.end(), isControlOrQuote))
             return {};
-        return QStringLiteral("may not contain control characters or double quotes");
+        return AddedText::NoControlCharactersOrQuotes;
     }
     return {};
 }
@@ -78,8 +80,8 @@ ToolSettings ToolSettings::fromValues(const SettingsFile::Values &stored, const 
         if (found == stored.cend())
             continue;
         const QString &value = *found;
-        if (const QString rule = broken(key.rule, value); !rule.isEmpty())
-            result.problems << QStringLiteral("%1 in %2 %3; the shipped value is used.").arg(name, path, rule);
+        if (I18n::Phrase rule = broken(key.rule, value); !rule.isEmpty())
+            result.problems.push_back({AddedText::BrokenSetting, {name, path, std::move(rule)}});
         else
             key.field(result) = value;
     }
@@ -112,20 +114,20 @@ ToolSettings ToolSettings::load(const QString &path)
     const FileSystem::PrivateFile file = FileSystem::readPrivateFile(path.isEmpty() ? QString() : info.path(),
                                                                      info.fileName(), initialFile(), kMaxFileSize);
     ToolSettings result = file.content ? fromValues(SettingsFile::read(*file.content), path) : ToolSettings();
-    result.problems = file.warnings + result.problems;
+    result.problems.insert(result.problems.begin(), file.warnings.begin(), file.warnings.end());
     if (file.content)
         result.path = path;
     return result;
 }
 
-bool ToolSettings::storeLastFolder(const QString &path, const QString &folder, QString *error)
+bool ToolSettings::storeLastFolder(const QString &path, const QString &folder, I18n::Phrase *error)
 {
     const QFileInfo info(path);
     const FileSystem::PrivateFile file
         = FileSystem::readPrivateFile(info.path(), info.fileName(), initialFile(), kMaxFileSize);
     if (!file.content) {
-        if (error)
-            *error = file.warnings.join(u' ');
+        if (error && !file.warnings.empty())
+            *error = file.warnings.front();
         return false;
     }
     const QString key = QString::fromUtf16(kLastFolderKey);

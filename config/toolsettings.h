@@ -1,10 +1,10 @@
 #pragma once
 
 #include "commandtable.h"
+#include "phrase.h"
 #include "settingsfile.h"
 
 #include <QString>
-#include <QStringList>
 
 // The tool's own settings, kept in the user's INI file: the four command defaults that differ from
 // site to site and the texts of the info window. The file holds a password: it is created once,
@@ -29,14 +29,14 @@ struct ToolSettings {
 
     // One line per value or file that was not used (key or file, and why), and per finding about
     // who else may read or change the file.
-    QStringList problems;
+    I18n::Phrases problems;
 
     // Empty when the user has no usable home folder.
     static QString defaultPath();
     static ToolSettings load(const QString &path);
     // Keeps `folder` as the last folder in the settings file at `path`, changing nothing else in
     // it; not where the file could not be read or trusted. On failure `error` says why.
-    static bool storeLastFolder(const QString &path, const QString &folder, QString *error);
+    static bool storeLastFolder(const QString &path, const QString &folder, I18n::Phrase *error);
     // The settings that `stored` values give (keys as "group/name"), each checked; `path` names
     // the file in problems. Missing keys keep their shipped values.
     static ToolSettings fromValues(const SettingsFile::Values &stored, const QString &path);

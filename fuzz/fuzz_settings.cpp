@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const ToolSettings settings = ToolSettings::fromValues(read, QStringLiteral("fuzz.ini"));
     FUZZ_CHECK(settings.valid());
-    FUZZ_CHECK(settings.problems.size() <= read.size());
+    FUZZ_CHECK(settings.problems.size() <= std::size_t(read.size()));
     return 0;
 }

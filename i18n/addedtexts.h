@@ -4,14 +4,67 @@
 
 #include <QString>
 
-// Texts the program says beyond the window's own tables (the command line's output, so far), each
-// in the four languages, chosen like the others.
+// Texts the program says beyond the window's own tables (its command line, the reasons it gives
+// for a port, a file or a setting it cannot use), each in the four languages, chosen like the
+// others. %1, %2, ... stand for what the caller fills in.
 namespace I18n {
 
 enum class AddedText {
     Usage,       // pendrak --help; %1 the program's name
     FileVersion, // the version record's labels
     ProductVersion,
+    NoPortSelected,       // why a port could not be opened, or a device is left out of the list
+    PortAndReason,        // %1 the port, %2 why
+    PortPermissionDenied, // %1 the group that owns the device
+    PortBusy,
+    PortHeldBy,        // %1 the program, %2 its process number
+    PortHeldByUnnamed, // %1 the process number
+    PortMissing,
+    PortIsFolder,
+    PortIsNotSerial,
+    UnusablePorts, // heading of the devices left out of the port list
+    UsbDevice,     // what a port is; %1 the USB ids
+    SerialNumber,
+    Driver,
+    PseudoTerminal,
+    SettingsNeedAttention, // the settings box at start, then one line per finding
+    ShippedValuesUsed,     // %1 why the settings file was not used
+    NoHomeFolder,
+    NoApplicationDataFolder,
+    CannotBeUsed, // %1 a path, %2 the system's reason
+    CannotBeCreated,
+    CannotBeRead,
+    FolderIsLink, // %1 a path
+    FileIsLink,
+    FolderOfAnotherUser,
+    FolderWritableByOthers,
+    NotRegularFileNamed,
+    FileOfAnotherUser,
+    FileLargerThan,        // %1 a path, %2 the limit in KiB
+    StillReadableByOthers, // %1 a path, %2 the system's reason
+    WasWritableByOthers,   // %1 a path
+    WasReadableByOthers,
+    BrokenSetting,    // %1 the key, %2 the file, %3 its rule
+    MustBeFourDigits, // the rules of the settings' values
+    MustBeSixDigits,
+    NoControlCharacters,
+    NoControlCharactersOrQuotes,
+    CannotRead, // the file box; %1 the file and why
+    CannotSave,
+    FileAndReason, // %1 the file, %2 why
+    NotRegularFile,
+    TooLargeForConfigurationFile, // %1 the file's size, %2 the limit, in bytes
+    Unreadable,
+    NotRegularNothingWritten,
+    ReadOnlyNothingWritten,
+    LinkOfAnotherUser, // %1 the link
+    NotPutBack,        // %1 the system's reason
+    NotYetOnDisk,
+    SimulatorNotFound,    // pendrak --demo; %1 the program's folder
+    SimulatorDidNotStart, // %1 the system's reason
+    SimulatorEnded,
+    SimulatorNamedNoPortInTime,
+    SimulatorNamedNoPort,
     Count
 };
 

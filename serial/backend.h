@@ -3,6 +3,8 @@
 // What each platform's backend provides to the portable part of the serial module. Private to
 // serial/ (and its tests).
 
+#include "serialport.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,14 +31,15 @@ struct Holder {
 std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths);
 
 // What the device is, for the user: the USB adapter's maker, product, ids and serial number, its
-// driver, its stable name under `deviceRoot`/serial/by-id; one item a line, empty if nothing is known.
-std::string describeDevice(const std::string &path, const std::string &systemRoot, const std::string &deviceRoot);
+// driver, its stable name under `deviceRoot`/serial/by-id; empty if nothing is known.
+std::vector<PortFact> describeDevice(const std::string &path, const std::string &systemRoot,
+                                     const std::string &deviceRoot);
 std::string defaultDeviceRoot();
 
-// Why the device cannot be opened now, in the words lastOpenError() uses (the group to join, a
-// lock another program holds, ...); empty if it can be opened.
-std::string whyUnusable(const std::string &path);
-// How lastOpenError() names another program that holds a port.
-std::string holderText(const Holder &holder);
+// Why the device cannot be opened now (the group to join, a lock another program holds, ...); kind
+// None if it can be opened.
+PortProblem whyUnusable(const std::string &path);
+// The problem of a port that another program holds.
+PortProblem heldBy(const Holder &holder);
 
 } // namespace SerialPort::Backend

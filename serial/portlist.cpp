@@ -58,8 +58,8 @@ PortScan scanPorts()
     const std::vector<std::optional<Backend::Holder>> held = Backend::holders(candidates);
     PortScan scan;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        std::string why = held[i] ? Backend::holderText(*held[i]) : Backend::whyUnusable(candidates[i]);
-        if (why.empty())
+        PortProblem why = held[i] ? Backend::heldBy(*held[i]) : Backend::whyUnusable(candidates[i]);
+        if (why.kind == PortProblem::Kind::None)
             scan.usable.push_back(candidates[i]);
         else
             scan.unusable.push_back({candidates[i], std::move(why)});
@@ -69,7 +69,7 @@ PortScan scanPorts()
 
 std::vector<std::string> listPorts() { return scanPorts().usable; }
 
-std::string describePort(const std::string &path)
+std::vector<PortFact> describePort(const std::string &path)
 {
     return Backend::describeDevice(path, Backend::defaultSystemRoot(), Backend::defaultDeviceRoot());
 }

@@ -8,13 +8,30 @@
 // time, and all calls come from the user-interface thread.
 namespace SerialPort {
 
+// Why a port cannot be opened, in parts that the caller puts into the user's language.
+struct PortProblem {
+    enum class Kind {
+        None,             // it can be opened
+        NoPortSelected,   // an empty name
+        PermissionDenied, // detail: the group that owns the device, which the user may join
+        Busy,             // another program holds it, and the system does not say which
+        HeldBy,           // detail: the program that holds it (empty if unknown), pid its process
+        Missing,          // no such device (any more)
+        Folder,           // a folder, not a port
+        NotSerialPort,    // something else that is not a port
+        System,           // detail: the system's own words
+    };
+    Kind kind = Kind::None;
+    std::string detail;
+    long pid = 0;
+};
+
 // Opens the named port exclusively, raw, non-blocking. Returns the name of the open port (the one
 // already open, whatever was asked for, when a port is open), or an empty string on failure;
-// lastOpenError() then says why.
+// lastOpenProblem() then says why.
 std::string openPort(const std::string &name);
-// Why the last openPort failed, for the user: the port and the system's reason, or the program
-// that holds the port.
-std::string lastOpenError();
+// Why the last openPort failed: the system's reason, or the program that holds the port.
+PortProblem lastOpenProblem();
 // True if the port can be opened now: it exists and no one, this tool included, holds it (a lock,
 // exclusive mode, or another process that has it open).
 bool portExists(const std::string &name);
@@ -57,10 +74,10 @@ int receiveDescriptor();
 // system's devices out (tests and simulators never touch the machine's real ports).
 std::vector<std::string> listPorts();
 
-// A device of that list that cannot be opened now, and why, in the words of lastOpenError().
+// A device of that list that cannot be opened now, and why.
 struct UnusablePort {
     std::string port;
-    std::string reason;
+    PortProblem problem;
 };
 // The ports listPorts() gives, and beside them the devices it leaves out, each with its reason (not
 // in the device's group, held by another program, ...).
@@ -70,9 +87,23 @@ struct PortScan {
 };
 PortScan scanPorts();
 
-// What the port is, for the user (USB adapter, serial number, driver, stable name), one item a line;
-// empty if nothing is known. Opens nothing.
-std::string describePort(const std::string &path);
+// One thing known about a port, for the user.
+struct PortFact {
+    enum class Kind {
+        AsIs,           // detail as it stands: the adapter's maker and product with its USB ids, a
+                        // friendly name, a stable name, a hardware id
+        UsbDevice,      // an adapter that names no maker or product; detail: "(vendor:product)"
+        SerialNumber,   // detail: the adapter's serial number
+        Driver,         // detail: the driver's name
+        PseudoTerminal, // a simulated modem or another program's line
+    };
+    Kind kind = Kind::AsIs;
+    std::string detail;
+};
+
+// What the port is (USB adapter, serial number, driver, stable name); empty if nothing is known.
+// Opens nothing.
+std::vector<PortFact> describePort(const std::string &path);
 
 // Natural order: digit runs compare by value ("ttyS2" before "ttyS10").
 bool naturalLess(const std::string &a, const std::string &b);

@@ -45,7 +45,7 @@ void dropBuffered()
     g_received.clear();
     g_receivedAt = 0;
 }
-std::string g_lastOpenError;
+PortProblem g_lastOpenProblem;
 
 constexpr int kWriteTimeoutMs = 2000;
 
@@ -69,8 +69,8 @@ int openExclusive(const std::string &name, int &error)
     return fd;
 }
 
-// What to do about a port the user may not open: join the group that owns the device.
-std::string permissionHint(const std::string &path)
+// A port the user may not open: the group that owns the device is the one to join.
+PortProblem permissionProblem(const std::string &path)
 {
     std::string owner = "dialout";
     struct stat st {
@@ -79,36 +79,24 @@ std::string permissionHint(const std::string &path)
         if (const struct group *g = ::getgrgid(st.st_gid))
             owner = g->gr_name;
     }
-    return "Permission denied. The port belongs to the group '" + owner + "': add yourself with \"sudo usermod -aG "
-           + owner + " $USER\", then log out and in again.";
+    return {PortProblem::Kind::PermissionDenied, owner, 0};
 }
 
-std::string reasonText(int error, const std::string &path = {})
+PortProblem problemOf(int error, const std::string &path = {})
 {
     switch (error) {
     case EACCES:
     case EPERM:
-        return permissionHint(path);
+        return permissionProblem(path);
     case EBUSY:
-        return "The port is busy: another program holds it.";
+        return {PortProblem::Kind::Busy, {}, 0};
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        return "The port does not exist (any more).";
+        return {PortProblem::Kind::Missing, {}, 0};
     default:
-        return std::strerror(error);
+        return {PortProblem::Kind::System, std::strerror(error), 0};
     }
-}
-
-void setOpenFailure(const std::string &name, const std::string &reason)
-{
-    g_lastOpenError = name.empty() ? std::string("No port selected.") : name + ": " + reason;
-}
-
-std::string describeHolder(const Backend::Holder &holder)
-{
-    return "The port is busy: in use by " + (holder.program.empty() ? std::string("another program") : holder.program)
-           + ", process " + std::to_string(holder.pid) + ".";
 }
 
 bool isDeviceGone(int error)
@@ -431,9 +419,10 @@ std::string usbDeviceFolder(std::string folder)
 
 } // namespace
 
-std::string describeDevice(const std::string &path, const std::string &systemRoot, const std::string &deviceRoot)
+std::vector<PortFact> describeDevice(const std::string &path, const std::string &systemRoot,
+                                     const std::string &deviceRoot)
 {
-    std::vector<std::string> parts;
+    std::vector<PortFact> parts;
     const std::string name = baseName(path);
     const std::string classEntry = systemRoot + "/class/tty/" + name;
     const std::string device = resolved(classEntry + "/device");
@@ -442,17 +431,19 @@ std::string describeDevice(const std::string &path, const std::string &systemRoo
             std::string what = readFirstLine(usb + "/manufacturer");
             const std::string product = readFirstLine(usb + "/product");
             what += (what.empty() || product.empty() ? "" : " ") + product;
+            const std::string ids
+                = "(" + readFirstLine(usb + "/idVendor") + ":" + readFirstLine(usb + "/idProduct") + ")";
             if (what.empty())
-                what = "USB device";
-            what += " (" + readFirstLine(usb + "/idVendor") + ":" + readFirstLine(usb + "/idProduct") + ")";
-            parts.push_back(what);
+                parts.push_back({PortFact::Kind::UsbDevice, ids});
+            else
+                parts.push_back({PortFact::Kind::AsIs, what + " " + ids});
             if (const std::string serial = readFirstLine(usb + "/serial"); !serial.empty())
-                parts.push_back("serial number " + serial);
+                parts.push_back({PortFact::Kind::SerialNumber, serial});
         }
         if (const std::string driver = resolved(classEntry + "/device/driver"); !driver.empty())
-            parts.push_back("driver " + baseName(driver));
+            parts.push_back({PortFact::Kind::Driver, baseName(driver)});
     } else if (path.rfind("/dev/pts/", 0) == 0) {
-        parts.push_back("pseudo-terminal (a simulated modem or another program's line)");
+        parts.push_back({PortFact::Kind::PseudoTerminal, {}});
     }
     // The stable name that stays the same whichever USB socket the adapter is plugged into.
     const std::string byId = deviceRoot + "/serial/by-id";
@@ -461,29 +452,26 @@ std::string describeDevice(const std::string &path, const std::string &systemRoo
         while (const dirent *entry = ::readdir(dir)) {
             const std::string link = byId + "/" + entry->d_name;
             if (entry->d_name[0] != '.' && !target.empty() && resolved(link) == target) {
-                parts.push_back(link);
+                parts.push_back({PortFact::Kind::AsIs, link});
                 break;
             }
         }
         ::closedir(dir);
     }
-    std::string text;
-    for (const std::string &part : parts)
-        text += (text.empty() ? "" : "\n") + part;
-    return text;
+    return parts;
 }
 
-std::string whyUnusable(const std::string &path)
+PortProblem whyUnusable(const std::string &path)
 {
     int error = 0;
     const int fd = openExclusive(path, error);
     if (fd < 0)
-        return reasonText(error, path);
+        return problemOf(error, path);
     ::close(fd);
     return {};
 }
 
-std::string holderText(const Holder &holder) { return describeHolder(holder); }
+PortProblem heldBy(const Holder &holder) { return {PortProblem::Kind::HeldBy, holder.program, holder.pid}; }
 
 } // namespace Backend
 
@@ -491,24 +479,24 @@ std::string openPort(const std::string &name)
 {
     if (g_fd >= 0)
         return g_openName;
-    g_lastOpenError.clear();
+    g_lastOpenProblem = {};
     if (name.empty()) {
-        setOpenFailure(name, {});
+        g_lastOpenProblem = {PortProblem::Kind::NoPortSelected, {}, 0};
         return {};
     }
     if (const std::optional<Backend::Holder> holder = Backend::holders({name}).front()) {
-        setOpenFailure(name, describeHolder(*holder));
+        g_lastOpenProblem = Backend::heldBy(*holder);
         return {};
     }
     int error = 0;
     const int fd = openExclusive(name, error);
     if (fd < 0) {
-        setOpenFailure(name, reasonText(error, name));
+        g_lastOpenProblem = problemOf(error, name);
         return {};
     }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
-        setOpenFailure(name, reasonText(errno));
+        g_lastOpenProblem = problemOf(errno);
         ::close(fd);
         return {};
     }
@@ -524,7 +512,7 @@ std::string openPort(const std::string &name)
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        setOpenFailure(name, reasonText(errno));
+        g_lastOpenProblem = problemOf(errno);
         ::close(fd);
         return {};
     }
@@ -535,11 +523,11 @@ std::string openPort(const std::string &name)
     return g_openName;
 }
 
-std::string lastOpenError() { return g_lastOpenError; }
+PortProblem lastOpenProblem() { return g_lastOpenProblem; }
 
 bool portExists(const std::string &name)
 {
-    return !Backend::holders({name}).front() && Backend::whyUnusable(name).empty();
+    return !Backend::holders({name}).front() && Backend::whyUnusable(name).kind == PortProblem::Kind::None;
 }
 
 void closePort()

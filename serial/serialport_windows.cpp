@@ -31,7 +31,7 @@ bool g_failed = false; // a read, write or status query found the device gone
 std::vector<std::uint8_t> g_received;
 std::size_t g_receivedAt = 0;
 constexpr std::size_t kReadChunk = 64 * 1024;
-std::string g_lastOpenError;
+PortProblem g_lastOpenProblem;
 
 constexpr DWORD kWriteTimeoutMs = 2000;
 constexpr DWORD kEventMask = EV_RXCHAR | EV_ERR;
@@ -83,26 +83,21 @@ std::string systemMessage(DWORD error)
     return message;
 }
 
-std::string reasonText(DWORD error)
+PortProblem problemOf(DWORD error)
 {
     switch (error) {
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
         // Windows does not say who holds a COM port; the exclusive open is the only sign.
-        return "The port is busy: in use by another program.";
+        return {PortProblem::Kind::Busy, {}, 0};
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_DEV_NOT_EXIST:
     case ERROR_BAD_UNIT:
-        return "The port does not exist (any more).";
+        return {PortProblem::Kind::Missing, {}, 0};
     default:
-        return systemMessage(error);
+        return {PortProblem::Kind::System, systemMessage(error), 0};
     }
-}
-
-void setOpenFailure(const std::string &name, const std::string &reason)
-{
-    g_lastOpenError = name.empty() ? std::string("No port selected.") : name + ": " + reason;
 }
 
 // A folder or a plain file under the name is no port, whatever CreateFile would say of it (a
@@ -143,15 +138,15 @@ HANDLE openExclusive(const std::string &name, DWORD &error)
     return handle;
 }
 
-std::string openReasonText(DWORD error)
+PortProblem openProblemOf(DWORD error)
 {
     switch (error) {
     case ERROR_DIRECTORY:
-        return "This is a folder, not a serial port.";
+        return {PortProblem::Kind::Folder, {}, 0};
     case ERROR_NOT_SUPPORTED:
-        return "This is not a serial port.";
+        return {PortProblem::Kind::NotSerialPort, {}, 0};
     default:
-        return reasonText(error);
+        return problemOf(error);
     }
 }
 
@@ -306,13 +301,13 @@ std::string portNameOf(HDEVINFO devices, SP_DEVINFO_DATA &device)
 // The Ports class device whose port name is the port's: its friendly name ("USB Serial Port
 // (COM5)"), its maker ("FTDI"), its hardware id (with the USB vendor and product ids) and its
 // driver. Opens nothing.
-std::string describeDevice(const std::string &path, const std::string &, const std::string &)
+std::vector<PortFact> describeDevice(const std::string &path, const std::string &, const std::string &)
 {
     const std::string wanted = upper(path);
     const HDEVINFO devices = ::SetupDiGetClassDevsA(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
     if (devices == INVALID_HANDLE_VALUE)
         return {};
-    std::vector<std::string> parts;
+    std::vector<PortFact> parts;
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
     for (DWORD i = 0; ::SetupDiEnumDeviceInfo(devices, i, &device); ++i) {
@@ -320,37 +315,30 @@ std::string describeDevice(const std::string &path, const std::string &, const s
             continue;
         for (const DWORD property : {SPDRP_FRIENDLYNAME, SPDRP_MFG, SPDRP_HARDWAREID}) {
             if (std::string value = registryProperty(devices, device, property); !value.empty())
-                parts.push_back(std::move(value));
+                parts.push_back({PortFact::Kind::AsIs, std::move(value)});
         }
         if (std::string driver = registryProperty(devices, device, SPDRP_SERVICE); !driver.empty())
-            parts.push_back("driver " + driver);
+            parts.push_back({PortFact::Kind::Driver, driver});
         break;
     }
     ::SetupDiDestroyDeviceInfoList(devices);
-    std::string text;
-    for (const std::string &part : parts)
-        text += (text.empty() ? "" : "\n") + part;
-    return text;
+    return parts;
 }
 
 // An exclusive open that is closed at once: refused while any other program has the port, and
 // harmless to it, since a refused open never reaches the device.
-std::string whyUnusable(const std::string &path)
+PortProblem whyUnusable(const std::string &path)
 {
     DWORD error = 0;
     const HANDLE handle = openExclusive(path, error);
     if (handle == INVALID_HANDLE_VALUE)
-        return openReasonText(error);
+        return openProblemOf(error);
     ::CloseHandle(handle);
     return {};
 }
 
 // Windows does not say which program holds a port; holders() finds none to describe.
-std::string holderText(const Holder &holder)
-{
-    return "The port is busy: in use by " + (holder.program.empty() ? std::string("another program") : holder.program)
-           + ".";
-}
+PortProblem heldBy(const Holder &holder) { return {PortProblem::Kind::HeldBy, holder.program, holder.pid}; }
 
 } // namespace Backend
 
@@ -358,15 +346,15 @@ std::string openPort(const std::string &name)
 {
     if (g_port != INVALID_HANDLE_VALUE)
         return g_openName;
-    g_lastOpenError.clear();
+    g_lastOpenProblem = {};
     if (name.empty()) {
-        setOpenFailure(name, {});
+        g_lastOpenProblem = {PortProblem::Kind::NoPortSelected, {}, 0};
         return {};
     }
     DWORD error = 0;
     const HANDLE handle = openExclusive(name, error);
     if (handle == INVALID_HANDLE_VALUE) {
-        setOpenFailure(name, openReasonText(error));
+        g_lastOpenProblem = openProblemOf(error);
         return {};
     }
     DCB dcb{};
@@ -402,14 +390,14 @@ std::string openPort(const std::string &name)
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
     if (!::SetCommState(handle, &dcb) || !::SetCommTimeouts(handle, &timeouts) || !::SetCommMask(handle, kEventMask)) {
-        setOpenFailure(name, systemMessage(::GetLastError()));
+        g_lastOpenProblem = {PortProblem::Kind::System, systemMessage(::GetLastError()), 0};
         ::CloseHandle(handle);
         return {};
     }
     if (!g_ioDone)
         g_ioDone = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (!g_ioDone) {
-        setOpenFailure(name, systemMessage(::GetLastError()));
+        g_lastOpenProblem = {PortProblem::Kind::System, systemMessage(::GetLastError()), 0};
         ::CloseHandle(handle);
         return {};
     }
@@ -421,9 +409,9 @@ std::string openPort(const std::string &name)
     return g_openName;
 }
 
-std::string lastOpenError() { return g_lastOpenError; }
+PortProblem lastOpenProblem() { return g_lastOpenProblem; }
 
-bool portExists(const std::string &name) { return Backend::whyUnusable(name).empty(); }
+bool portExists(const std::string &name) { return Backend::whyUnusable(name).kind == PortProblem::Kind::None; }
 
 void closePort()
 {

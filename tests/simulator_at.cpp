@@ -34,7 +34,9 @@ int main(int argc, char *argv[])
 {
     const std::string port = argc > 1 ? argv[1] : "COM5";
     if (SerialPort::openPort(port).empty()) {
-        std::fprintf(stderr, "simulator_at: %s\n", SerialPort::lastOpenError().c_str());
+        const SerialPort::PortProblem problem = SerialPort::lastOpenProblem();
+        std::fprintf(stderr, "simulator_at: %s cannot be opened (problem %d) %s\n", port.c_str(), int(problem.kind),
+                     problem.detail.c_str());
         return 1;
     }
     if (!SerialPort::setBaudRate(9600) || !SerialPort::setParity(0) || !SerialPort::setByteSize(8)

@@ -1,6 +1,7 @@
 #include "asuser.h"
 #include "configfile.h"
 #include "configurationset.h"
+#include "english.h"
 #include "filesystem.h"
 #include "testsupport.h"
 
@@ -141,7 +142,7 @@ private slots:
         const QString path = dir.filePath(u"site.gsm"_qs);
         ConfigurationSet set = savedSet();
         set.identity = u"Gerät € 1"_qs;
-        QString error;
+        I18n::Phrase error;
         QVERIFY(ConfigFile::save(path, set, &error));
         const std::optional<ConfigurationSet> loaded = ConfigFile::load(path, &error);
         QVERIFY(loaded);
@@ -177,10 +178,10 @@ private slots:
             QVERIFY(QFile::link(u"/dev/zero"_qs, path));
         else if (kind == u"large")
             writeFile(path, kSaved + QByteArray(ConfigFile::MaxFileSize, ' '));
-        QString error;
+        I18n::Phrase error;
         QVERIFY(!ConfigFile::load(path, &error));
-        QVERIFY2(error.contains(reason, Qt::CaseInsensitive), qPrintable(error));
-        QVERIFY2(error.contains(path), qPrintable(error));
+        QVERIFY2(english(error).contains(reason, Qt::CaseInsensitive), qPrintable(english(error)));
+        QVERIFY2(english(error).contains(path), qPrintable(english(error)));
     }
 
     // Values are as long as a file may be: a long SMS text that an earlier save wrote loads again, and
@@ -192,10 +193,10 @@ private slots:
         ConfigurationSet set = savedSet();
         set.smsTexts[0] = QString(1500, u'7');
         set.smsTexts[1] = u"Pump A\nfailed"_qs;
-        QString error;
-        QVERIFY2(ConfigFile::save(path, set, &error), qPrintable(error));
+        I18n::Phrase error;
+        QVERIFY2(ConfigFile::save(path, set, &error), qPrintable(english(error)));
         const std::optional<ConfigurationSet> loaded = ConfigFile::load(path, &error);
-        QVERIFY2(loaded, qPrintable(error));
+        QVERIFY2(loaded, qPrintable(english(error)));
         QCOMPARE(*loaded, set);
     }
 
@@ -204,9 +205,9 @@ private slots:
         QTemporaryDir dir;
         const QString fifo = dir.filePath(u"pipe.gsm"_qs);
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QString error;
+        I18n::Phrase error;
         QVERIFY(!ConfigFile::save(fifo, savedSet(), &error));
-        QVERIFY2(error.contains(u"not a regular file"_qs), qPrintable(error));
+        QVERIFY2(english(error).contains(u"not a regular file"_qs), qPrintable(english(error)));
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
 
         // Through a link, the file it points to changes and the link stays.
@@ -214,7 +215,7 @@ private slots:
         const QString link = dir.filePath(u"link.gsm"_qs);
         writeFile(real, "old");
         QVERIFY(QFile::link(real, link));
-        QVERIFY2(ConfigFile::save(link, savedSet(), &error), qPrintable(error));
+        QVERIFY2(ConfigFile::save(link, savedSet(), &error), qPrintable(english(error)));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readFile(real), kSaved);
     }
@@ -262,8 +263,8 @@ private slots:
         }
 
         const QByteArray result = runAs(kSaver, [&path] {
-            QString error;
-            return ConfigFile::save(path, savedSet(), &error) ? QByteArray("saved") : error.toUtf8();
+            I18n::Phrase error;
+            return ConfigFile::save(path, savedSet(), &error) ? QByteArray("saved") : english(error).toUtf8();
         });
         QCOMPARE(result, QByteArray("saved"));
         QCOMPARE(readFile(path), kSaved);
@@ -314,8 +315,8 @@ private slots:
 
         const QByteArray result = runAs(kSaver, [&path] {
             ::umask(022);
-            QString error;
-            return ConfigFile::save(path, savedSet(), &error) ? QByteArray("saved") : error.toUtf8();
+            I18n::Phrase error;
+            return ConfigFile::save(path, savedSet(), &error) ? QByteArray("saved") : english(error).toUtf8();
         });
         struct stat st {
         };
@@ -362,8 +363,8 @@ private slots:
         QCOMPARE(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner), 0);
 
         const QByteArray result = runAs(kSaver, [&link] {
-            QString error;
-            return ConfigFile::save(link, savedSet(), &error) ? QByteArray("saved") : error.toUtf8();
+            I18n::Phrase error;
+            return ConfigFile::save(link, savedSet(), &error) ? QByteArray("saved") : english(error).toUtf8();
         });
         QCOMPARE(readFile(target), followed ? kSaved : QByteArray("old"));
         QVERIFY2(followed ? result == "saved" : result.contains("another user"), result.constData());
@@ -401,10 +402,10 @@ private slots:
                 filler.open(QIODevice::WriteOnly);
                 while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) { }
             }
-            QString error;
+            I18n::Phrase error;
             const bool saved = ConfigFile::save(path, savedSet(), &error);
             const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(u"site.gsm"_qs);
-            return (saved ? QByteArray("saved") : error.toUtf8()) + '|' + readFile(path) + '|'
+            return (saved ? QByteArray("saved") : english(error).toUtf8()) + '|' + readFile(path) + '|'
                    + left.join(u',').toUtf8();
         });
         QVERIFY2(!result.startsWith("cannot mount") && result != "child failed", result.constData());
@@ -429,7 +430,7 @@ private slots:
         }
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
 
-        QString error;
+        I18n::Phrase error;
         bool saved = false, newFileRefused = false;
         {
             const AsOrdinaryUser user(root);
@@ -437,7 +438,7 @@ private slots:
             newFileRefused = !ConfigFile::save(folder + u"/new.gsm"_qs, savedSet(), nullptr);
         }
         ::chmod(QFile::encodeName(folder).constData(), 0755);
-        QVERIFY2(saved, qPrintable(error));
+        QVERIFY2(saved, qPrintable(english(error)));
         QCOMPARE(readFile(path), kSaved);
         QVERIFY(newFileRefused); // nothing to write in place
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs});
@@ -462,8 +463,8 @@ private slots:
             FileSystem::reportFileSizeLimitAsError();
             const rlimit small{100, 100}; // more than the old content, less than the new
             ::setrlimit(RLIMIT_FSIZE, &small);
-            QString error;
-            return ConfigFile::save(path, savedSet(), &error) ? QByteArray("saved") : error.toUtf8();
+            I18n::Phrase error;
+            return ConfigFile::save(path, savedSet(), &error) ? QByteArray("saved") : english(error).toUtf8();
         });
         QVERIFY2(result.contains("too large") && !result.contains("damaged"), result.constData());
         QCOMPARE(readFile(path), old);
@@ -479,9 +480,9 @@ private slots:
             FileSystem::reportFileSizeLimitAsError();
             rlimit small{64, 64};
             ::setrlimit(RLIMIT_FSIZE, &small);
-            QString error;
+            I18n::Phrase error;
             const bool saved = ConfigFile::save(path, savedSet(), &error);
-            ::_exit(!saved && error.contains(u"too large"_qs, Qt::CaseInsensitive) ? 0 : 1);
+            ::_exit(!saved && english(error).contains(u"too large"_qs, Qt::CaseInsensitive) ? 0 : 1);
         }
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
@@ -492,9 +493,9 @@ private slots:
     void failedSaveLeavesTheOldFileWhole()
     {
         QTemporaryDir dir;
-        QString error;
+        I18n::Phrase error;
         QVERIFY(!ConfigFile::save(dir.filePath(u"no/such/folder/site.gsm"_qs), savedSet(), &error));
-        QVERIFY2(error.contains(u"site.gsm"_qs), qPrintable(error));
+        QVERIFY2(english(error).contains(u"site.gsm"_qs), qPrintable(english(error)));
 
         // A device that fills up while writing: the process may write no more than 64 bytes.
         const QString path = dir.filePath(u"site.gsm"_qs);
@@ -511,7 +512,7 @@ private slots:
         std::signal(SIGXFSZ, oldHandler);
 
         QVERIFY(!saved64);
-        QVERIFY2(error.contains(u"too large"_qs, Qt::CaseInsensitive), qPrintable(error));
+        QVERIFY2(english(error).contains(u"too large"_qs, Qt::CaseInsensitive), qPrintable(english(error)));
         QCOMPARE(readFile(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{u"site.gsm"_qs}); // no temporary left

@@ -95,7 +95,7 @@ private slots:
         const QByteArray encoded = QFile::encodeName(port);
         QProcess holder;
         std::unique_ptr<AsOrdinaryUser> user;
-        QString expected;
+        QString expected, german;
         if (why == u"group") {
             if (::geteuid() != 0)
                 QSKIP("needs root, to try the port as an ordinary user");
@@ -105,12 +105,15 @@ private slots:
             QCOMPARE(::chmod(encoded.constData(), 0660), 0);
             user = std::make_unique<AsOrdinaryUser>(true);
             expected = port + u": Permission denied"_qs;
+            german = port + u": Zugriff verweigert. Die Schnittstelle gehört der Gruppe 'dialout'"_qs;
         } else {
             holder.setStandardInputFile(port);
             holder.start(u"sleep"_qs, {u"60"_qs});
             QVERIFY(holder.waitForStarted());
             QTRY_VERIFY(!SerialPort::portExists(encoded.toStdString()));
             expected = u"%1: The port is busy: in use by sleep, process %2."_qs.arg(port).arg(holder.processId());
+            german = u"%1: Die Schnittstelle ist belegt: sleep benutzt sie, Prozess %2."_qs.arg(port).arg(
+                holder.processId());
         }
         openWindow();
         user.reset();
@@ -129,6 +132,12 @@ private slots:
         QVERIFY2(ports->toolTip().contains(expected), qPrintable(ports->toolTip()));
         QCOMPARE(ports->lineEdit()->cursorPosition(), 0); // "Select Port" shows from its start
         QVERIFY(!child("connectButton")->isEnabled());
+
+        // The explanation follows the language flags like every other text.
+        QTest::mouseClick(child<QWidget>("germanFlag"), Qt::LeftButton);
+        QVERIFY2(ports->toolTip().startsWith(u"Serielle Geräte, die nicht benutzt werden können:\n"_qs)
+                     && ports->toolTip().contains(german),
+                 qPrintable(ports->toolTip()));
     }
 
     void connectAndDisconnectSetTheControls()
@@ -407,7 +416,7 @@ private slots:
     {
         QTemporaryDir config, sites;
         const QString settingsPath = config.filePath(u"pendrak/pendrak.ini"_qs);
-        QVERIFY(ToolSettings::load(settingsPath).problems.isEmpty()); // made with its notes
+        QVERIFY(ToolSettings::load(settingsPath).problems.empty()); // made with its notes
         const QByteArray made = [&] {
             QFile f(settingsPath);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -2,6 +2,7 @@
 // file, and where the settings live.
 #include "configfile.h"
 #include "configurationset.h"
+#include "english.h"
 #include "filesystem.h"
 #include "toolsettings.h"
 
@@ -69,13 +70,13 @@ private slots:
         if (size >= 0)
             QVERIFY(writeFile(path, QByteArray(size, 'x')));
         QFile file;
-        QString error;
+        I18n::Phrase error;
         const bool opened = FileSystem::openRegularFile(file, path, kLimit, &error);
         QCOMPARE(opened, refusal.isEmpty());
         if (opened)
             QCOMPARE(file.readAll().size(), size);
         else
-            QVERIFY2(error.contains(refusal), qPrintable(error));
+            QVERIFY2(english(error).contains(refusal), qPrintable(english(error)));
     }
 
     // A save replaces the file whole and leaves nothing beside it; loading it gives the set back.
@@ -83,13 +84,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"site.gsm"_s);
-        QString error;
-        QVERIFY2(ConfigFile::save(path, aSet(u"Station 7"_s), &error), qPrintable(error));
+        I18n::Phrase error;
+        QVERIFY2(ConfigFile::save(path, aSet(u"Station 7"_s), &error), qPrintable(english(error)));
         const QByteArray first = readFile(path);
         QVERIFY(first.endsWith("Station 7\r\n---End---\r\n"));
-        QVERIFY2(ConfigFile::save(path, aSet(u"Station 8"_s), &error), qPrintable(error));
+        QVERIFY2(ConfigFile::save(path, aSet(u"Station 8"_s), &error), qPrintable(english(error)));
         const std::optional<ConfigurationSet> loaded = ConfigFile::load(path, &error);
-        QVERIFY2(loaded, qPrintable(error));
+        QVERIFY2(loaded, qPrintable(english(error)));
         QCOMPARE(loaded->identity, u"Station 8"_s);
         QCOMPARE(loaded->smsTexts, aSet(QString()).smsTexts);
         QCOMPARE(readFile(path).size(), first.size());
@@ -120,7 +121,7 @@ private slots:
         } else {
             path = dir.filePath(u"NUL"_s);
         }
-        QString error;
+        I18n::Phrase error;
         QVERIFY(!ConfigFile::save(path, aSet(u"Station 9"_s), &error));
         QVERIFY(!error.isEmpty());
         if (kind == u"read-only") {
@@ -143,7 +144,7 @@ private slots:
         QCOMPARE(path, appData.path() + u"/pendrak/pendrak.ini"_s);
 
         const ToolSettings shipped = ToolSettings::load(path);
-        QVERIFY2(shipped.problems.isEmpty(), qPrintable(shipped.problems.join(u' ')));
+        QVERIFY2(shipped.problems.empty(), qPrintable(english(shipped.problems).join(u' ')));
         QCOMPARE(readFile(path), ToolSettings::initialFile());
 
         QByteArray edited = ToolSettings::initialFile();
@@ -151,7 +152,7 @@ private slots:
         edited.append("; a note of the user's\n");
         QVERIFY(writeFile(path, edited));
         const ToolSettings read = ToolSettings::load(path);
-        QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join(u' ')));
+        QVERIFY2(read.problems.empty(), qPrintable(english(read.problems).join(u' ')));
         QCOMPARE(read.commands.smsAccessCode, u"1234"_s);
         QCOMPARE(readFile(path), edited);
     }
@@ -179,7 +180,8 @@ private slots:
         else
             path = u"pendrak.ini"_s; // what a missing folder gives: a bare name
         const ToolSettings settings = ToolSettings::load(path);
-        QVERIFY2(settings.problems.join(u' ').contains(said), qPrintable(settings.problems.join(u' ')));
+        QVERIFY2(english(settings.problems).join(u' ').contains(said),
+                 qPrintable(english(settings.problems).join(u' ')));
         QCOMPARE(settings.commands.smsAccessCode, ToolSettings().commands.smsAccessCode);
     }
 };

@@ -2,7 +2,10 @@
 #include "glyphbutton.h"
 #include "languages.h"
 #include "mainwindow.h"
+#include "messagebox.h"
+#include "phrase.h"
 #include "ptymodem.h"
+#include "toolsettings.h"
 #include "windowtest.h"
 
 #include <QComboBox>
@@ -139,14 +142,57 @@ private slots:
     void addedTextsAreTranslated()
     {
         QFETCH(Language, language);
+        static const QRegularExpression placeholder(u"%[1-9]"_qs);
+        static const QRegularExpression letter(u"\\p{L}"_qs);
         for (int i = 0; i < int(I18n::AddedText::Count); ++i) {
             const auto which = I18n::AddedText(i);
             const QString english = I18n::addedText(Language::English, which);
             const QString translated = I18n::addedText(language, which);
-            QVERIFY2(!translated.isEmpty() && translated != english, qPrintable(english));
-            for (const QString &placeholder : {u"%1"_qs, u"%2"_qs, u"%3"_qs})
-                QCOMPARE(translated.contains(placeholder), english.contains(placeholder));
+            // Only texts without words ("%1: %2") may read the same.
+            const bool hasWords = QString(english).remove(placeholder).contains(letter);
+            QVERIFY2(!translated.isEmpty() && (translated != english || !hasWords), qPrintable(english));
+            QStringList wanted, got;
+            for (const auto &m : placeholder.globalMatch(english))
+                wanted << m.captured();
+            for (const auto &m : placeholder.globalMatch(translated))
+                got << m.captured();
+            wanted.removeDuplicates();
+            got.removeDuplicates();
+            wanted.sort();
+            got.sort();
+            QVERIFY2(got == wanted, qPrintable(english + u" | "_qs + translated));
         }
+    }
+
+    // Arguments go in as they stand (a file named "%2.gsm" stays so) and nested phrases follow the
+    // language of the whole.
+    void phrasesAreFilledInOncePerLanguage()
+    {
+        using I18n::AddedText;
+        using I18n::Phrase;
+        const Phrase saveFailed(
+            AddedText::CannotSave,
+            {Phrase(AddedText::FileAndReason, {u"/sites/%2.gsm"_qs, Phrase(AddedText::NotRegularFile)})});
+        QCOMPARE(saveFailed.in(Language::English), u"Cannot save \"/sites/%2.gsm\": not a regular file"_qs);
+        QCOMPARE(saveFailed.in(Language::German),
+                 u"Speichern nicht möglich: \"/sites/%2.gsm\": keine gewöhnliche Datei"_qs);
+        QCOMPARE(Phrase(u"100%1"_qs).in(Language::French), u"100%1"_qs);
+        QVERIFY(Phrase().isEmpty() && Phrase().in(Language::Spanish).isEmpty());
+    }
+
+    // The settings box at start speaks the window's language, its findings too.
+    void settingsBoxSpeaksTheWindowsLanguage()
+    {
+        const ToolSettings settings = ToolSettings::fromValues({{u"commands/smsAccessCode"_qs, u"12a4"_qs}},
+                                                               u"/home/tech/.config/pendrak/pendrak.ini"_qs);
+        MessageBox::takeRecords();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        MessageBox::settingsWarning(window.get(), settings.problems, Language::French);
+        const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, u"Les réglages demandent votre attention :"_qs);
+        QCOMPARE(boxes[0].informativeText, u"commands/smsAccessCode dans /home/tech/.config/pendrak/pendrak.ini doit "
+                                           u"comporter quatre chiffres ; la valeur livrée est utilisée."_qs);
     }
 
     void everyCaptionFits_data()

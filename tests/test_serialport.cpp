@@ -1,4 +1,5 @@
 #include "backend.h"
+#include "porttexts.h"
 #include "serialport.h"
 #include "testsupport.h"
 
@@ -21,6 +22,8 @@
 #include <thread>
 
 namespace {
+
+using Problem = SerialPort::PortProblem::Kind;
 
 // Polls until `count` bytes are reported waiting (the pty hands bytes over asynchronously).
 SerialPort::PollResult pollUntil(int count)
@@ -391,16 +394,20 @@ private slots:
         QVERIFY(other.holds());
         QVERIFY(!SerialPort::portExists(modem.path()));
         QVERIFY(SerialPort::openPort(modem.path()).empty());
-        QVERIFY2(SerialPort::lastOpenError().find("busy") != std::string::npos, SerialPort::lastOpenError().c_str());
+        const Problem kind = SerialPort::lastOpenProblem().kind;
+        QVERIFY(kind == Problem::HeldBy || kind == Problem::Busy);
     }
 
     void failureToOpenIsReportedWithItsReason()
     {
         QVERIFY(SerialPort::openPort("/dev/pendrak-no-such-port").empty());
         QVERIFY(!SerialPort::isOpen());
-        const std::string reason = SerialPort::lastOpenError();
-        QVERIFY(reason.find("/dev/pendrak-no-such-port") != std::string::npos);
-        QVERIFY(reason.find("does not exist") != std::string::npos);
+        QCOMPARE(SerialPort::lastOpenProblem().kind, Problem::Missing);
+        QCOMPARE(I18n::portProblemPhrase("/dev/pendrak-no-such-port", SerialPort::lastOpenProblem())
+                     .in(I18n::Language::English),
+                 u"/dev/pendrak-no-such-port: The port does not exist (any more)."_qs);
+        QVERIFY(SerialPort::openPort({}).empty());
+        QCOMPARE(SerialPort::lastOpenProblem().kind, Problem::NoPortSelected);
     }
 
     // A port the user may not open says which group to join, and how.
@@ -419,10 +426,12 @@ private slots:
             opened = !SerialPort::openPort(modem.path()).empty();
         }
         QVERIFY(!opened);
-        const std::string reason = SerialPort::lastOpenError();
-        QVERIFY2(reason.find("Permission denied") != std::string::npos
-                     && reason.find("sudo usermod -aG tty $USER") != std::string::npos,
-                 reason.c_str());
+        QCOMPARE(SerialPort::lastOpenProblem().kind, Problem::PermissionDenied);
+        QCOMPARE(SerialPort::lastOpenProblem().detail, std::string("tty"));
+        const QString said
+            = I18n::portProblemPhrase(modem.path(), SerialPort::lastOpenProblem()).in(I18n::Language::German);
+        QVERIFY2(said.contains(u"Zugriff verweigert"_qs) && said.contains(u"\"sudo usermod -aG tty $USER\""_qs),
+                 qPrintable(said));
     }
 
     void lineParameters_data()
@@ -525,8 +534,9 @@ private slots:
         QTRY_VERIFY(SerialPort::listPorts().empty()); // the name "sleep" shows once it runs
         QVERIFY(!SerialPort::portExists(modem.path()));
         QVERIFY(SerialPort::openPort(modem.path()).empty());
-        const std::string expected = "in use by sleep, process " + std::to_string(careless.processId());
-        QVERIFY2(SerialPort::lastOpenError().find(expected) != std::string::npos, SerialPort::lastOpenError().c_str());
+        QCOMPARE(SerialPort::lastOpenProblem().kind, Problem::HeldBy);
+        QCOMPARE(SerialPort::lastOpenProblem().detail, std::string("sleep"));
+        QCOMPARE(SerialPort::lastOpenProblem().pid, long(careless.processId()));
 
         careless.kill();
         careless.waitForFinished();
@@ -661,13 +671,17 @@ private slots:
         file(u"dev/ttyS0"_qs, "");
 
         const std::string sys = root.filePath(u"sys"_qs).toStdString(), dev = root.filePath(u"dev"_qs).toStdString();
-        const std::string usbText = SerialPort::Backend::describeDevice(dev + "/ttyUSB0", sys, dev);
-        QCOMPARE(QString::fromStdString(usbText),
-                 u"FTDI FT232R USB UART (0403:6001)\nserial number A1B2C3\ndriver ftdi_sio\n"_qs
-                     + root.filePath(u"dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0"_qs));
-        QCOMPARE(QString::fromStdString(SerialPort::Backend::describeDevice(dev + "/ttyS0", sys, dev)),
-                 u"driver serial8250"_qs);
-        QCOMPARE(SerialPort::Backend::describeDevice(dev + "/ttyS9", sys, dev), std::string());
+        const auto described = [&](const std::string &device, I18n::Language language) {
+            return I18n::linesIn(I18n::portFactPhrases(SerialPort::Backend::describeDevice(device, sys, dev)),
+                                 language);
+        };
+        const QString stableName = root.filePath(u"dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0"_qs);
+        QCOMPARE(described(dev + "/ttyUSB0", I18n::Language::English),
+                 u"FTDI FT232R USB UART (0403:6001)\nserial number A1B2C3\ndriver ftdi_sio\n"_qs + stableName);
+        QCOMPARE(described(dev + "/ttyUSB0", I18n::Language::German),
+                 u"FTDI FT232R USB UART (0403:6001)\nSeriennummer A1B2C3\nTreiber ftdi_sio\n"_qs + stableName);
+        QCOMPARE(described(dev + "/ttyS0", I18n::Language::French), u"pilote serial8250"_qs);
+        QVERIFY(SerialPort::Backend::describeDevice(dev + "/ttyS9", sys, dev).empty());
     }
 
     void portNamesSortNaturally()

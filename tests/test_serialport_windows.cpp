@@ -15,6 +15,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using Problem = SerialPort::PortProblem::Kind;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Problem)
+
+namespace {
+
 const std::string kModem = "COM5";
 
 // The test's line to the player of COM5: one command, one answer line.
@@ -259,22 +267,21 @@ private slots:
     void whatIsNoPortIsSaid_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("a COM port nobody mapped") << u"COM199"_s << u"does not exist"_s;
-        QTest::newRow("a name of no device") << u"\\\\.\\PendrakNoSuchPort"_s << u"does not exist"_s;
-        QTest::newRow("a folder") << u"C:\\windows"_s << u"folder"_s;
-        QTest::newRow("a file") << u"C:\\windows\\win.ini"_s << u"not a serial port"_s;
+        QTest::addColumn<Problem>("problem");
+        QTest::newRow("a COM port nobody mapped") << u"COM199"_s << Problem::Missing;
+        QTest::newRow("a name of no device") << u"\\\\.\\PendrakNoSuchPort"_s << Problem::Missing;
+        QTest::newRow("a folder") << u"C:\\windows"_s << Problem::Folder;
+        QTest::newRow("a file") << u"C:\\windows\\win.ini"_s << Problem::NotSerialPort;
     }
 
     void whatIsNoPortIsSaid()
     {
         QFETCH(QString, name);
-        QFETCH(QString, reason);
+        QFETCH(Problem, problem);
         QVERIFY(!SerialPort::portExists(name.toStdString()));
         QVERIFY(SerialPort::openPort(name.toStdString()).empty());
         QVERIFY(!SerialPort::isOpen());
-        const QString said = QString::fromStdString(SerialPort::lastOpenError());
-        QVERIFY2(said.startsWith(name + u": "_s) && said.contains(reason), qPrintable(said));
+        QCOMPARE(SerialPort::lastOpenProblem().kind, problem);
     }
 
     void theListHoldsTheMappedPort()

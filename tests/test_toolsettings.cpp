@@ -1,4 +1,5 @@
 #include "asuser.h"
+#include "english.h"
 #include "toolsettings.h"
 
 #include <QElapsedTimer>
@@ -39,7 +40,7 @@ QStringList startAs(uid_t uid, const QString &path)
 {
     const QByteArray out = runAs(uid, [&path] {
         const ToolSettings settings = ToolSettings::load(path);
-        return (QStringList{settings.commands.smsAccessCode} + settings.problems).join(u'\n').toUtf8();
+        return (QStringList{settings.commands.smsAccessCode} + english(settings.problems)).join(u'\n').toUtf8();
     });
     return QString::fromUtf8(out).split(u'\n');
 }
@@ -61,7 +62,7 @@ private slots:
         const mode_t umask = ::umask(0);
         const ToolSettings first = ToolSettings::load(path);
         ::umask(umask);
-        QCOMPARE(first.problems, QStringList());
+        QCOMPARE(english(first.problems), QStringList());
         QCOMPARE(modeOf(folder), 0700u);
         QCOMPARE(modeOf(path), 0600u);
         QCOMPARE(readFile(path), ToolSettings::initialFile());
@@ -83,7 +84,7 @@ private slots:
         clock.start();
         const ToolSettings settings = ToolSettings::load(path);
         QVERIFY2(clock.elapsed() < 2000, "the start waited");
-        QCOMPARE(settings.problems, QStringList());
+        QCOMPARE(english(settings.problems), QStringList());
         QCOMPARE(settings.commands.smsAccessCode, u"1234"_qs);
         QCOMPARE(settings.commands.smtpPassword, u"908172"_qs);
         QCOMPARE(readFile(path), kEdited);
@@ -117,8 +118,8 @@ private slots:
 
         const ToolSettings settings = ToolSettings::load(path);
         QCOMPARE(settings.commands.smsAccessCode, u"1234"_qs);
-        QCOMPARE(settings.problems.size(), 1);
-        QVERIFY2(settings.problems[0].contains(said), qPrintable(settings.problems[0]));
+        QCOMPARE(english(settings.problems).size(), 1);
+        QVERIFY2(english(settings.problems)[0].contains(said), qPrintable(english(settings.problems)[0]));
         QCOMPARE(modeOf(path), 0600u);
         QCOMPARE(readFile(path), kEdited);
         QCOMPARE(ToolSettings::load(path).problems.size(), folderMode == 0700 ? 0 : 1); // said once for the file
@@ -153,9 +154,10 @@ private slots:
 
         const ToolSettings settings = ToolSettings::load(folder + u"/pendrak.ini"_qs);
         QCOMPARE(settings.commands.smsAccessCode, u"8170"_qs);
-        QCOMPARE(settings.problems.size(), 1);
-        QVERIFY2(settings.problems[0].contains(u"symbolic link"_qs) && settings.problems[0].contains(u"shipped"_qs),
-                 qPrintable(settings.problems[0]));
+        QCOMPARE(english(settings.problems).size(), 1);
+        QVERIFY2(english(settings.problems)[0].contains(u"symbolic link"_qs)
+                     && english(settings.problems)[0].contains(u"shipped"_qs),
+                 qPrintable(english(settings.problems)[0]));
         QCOMPARE(readFile(notes), noteBytes);
         QCOMPARE(modeOf(notes), 0644u);
         QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{u"pendrak.ini"_qs});
@@ -253,8 +255,8 @@ private slots:
         const QString path = folder + u"/pendrak.ini"_qs;
         QVERIFY(writeFile(path, file));
         QVERIFY(setMode(path, 0600));
-        QString error;
-        QVERIFY2(ToolSettings::storeLastFolder(path, u"/srv/sites"_qs, &error), qPrintable(error));
+        I18n::Phrase error;
+        QVERIFY2(ToolSettings::storeLastFolder(path, u"/srv/sites"_qs, &error), qPrintable(english(error)));
         QCOMPARE(readFile(path), after);
         QCOMPARE(modeOf(path), 0600u);
         QCOMPARE(ToolSettings::load(path).lastFolder, u"/srv/sites"_qs);
@@ -330,12 +332,12 @@ private slots:
         const ToolSettings settings = ToolSettings::load(path);
         QCOMPARE(valueOf(settings), used);
         if (rule.isEmpty()) {
-            QCOMPARE(settings.problems, QStringList());
+            QCOMPARE(english(settings.problems), QStringList());
         } else {
-            QCOMPARE(settings.problems.size(), 1);
-            QVERIFY2(settings.problems[0].contains(key) && settings.problems[0].contains(path)
-                         && settings.problems[0].contains(rule),
-                     qPrintable(settings.problems[0]));
+            QCOMPARE(english(settings.problems).size(), 1);
+            QVERIFY2(english(settings.problems)[0].contains(key) && english(settings.problems)[0].contains(path)
+                         && english(settings.problems)[0].contains(rule),
+                     qPrintable(english(settings.problems)[0]));
         }
     }
 };
