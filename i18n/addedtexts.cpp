@@ -333,6 +333,16 @@ constexpr Row kRows[] = {
      u"genpro-sim named no port",
      u"genpro-sim n'a indiqué aucun port",
      u"genpro-sim no indicó ningún puerto"},
+    {AddedText::SaveAnswers,
+     u"Antworten speichern…",
+     u"Save answers…",
+     u"Enregistrer les réponses…",
+     u"Guardar respuestas…"},
+    {AddedText::TextFiles,
+     u"Textdateien (*.txt)",
+     u"Text files (*.txt)",
+     u"Fichiers texte (*.txt)",
+     u"Archivos de texto (*.txt)"},
 };
 // clang-format on
 

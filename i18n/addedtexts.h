@@ -65,6 +65,8 @@ enum class AddedText {
     SimulatorEnded,
     SimulatorNamedNoPortInTime,
     SimulatorNamedNoPort,
+    SaveAnswers, // the answer display's context menu
+    TextFiles,   // its file dialog's filter
     Count
 };
 
