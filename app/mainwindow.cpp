@@ -12,6 +12,7 @@
 #include "modemtypes.h"
 #include "phonenumberdialog.h"
 #include "rxnotifyevent.h"
+#include "sequencecommands.h"
 #include "sequencerunner.h"
 #include "smstextdialog.h"
 
@@ -70,7 +71,7 @@ MainWindow::MainWindow(const ToolSettings &settings, QWidget *parent)
     setFont(interfaceFont);
     ui->setupUi(this);
     m_pollTimer->setObjectName(QStringLiteral("pollTimer"));
-    m_pollTimer->setInterval(100);
+    m_pollTimer->setInterval(Modem::CounterStepMs);
     m_pollTimer->setTimerType(Qt::PreciseTimer);
     m_sequences = new SequenceRunner(*this, stepButtons(), ui->sendAllProgress, this);
 

@@ -30,6 +30,11 @@ void reportFileSizeLimitAsError();
 // user is a writable file overwritten in place; if that write fails, the old content is put back.
 bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error);
 
+// Opens `path` for appending, creating it owner-only: a record that may hold what a modem said.
+// A link, anything but a regular file, or a file of another user is refused; a file of the user's
+// that others may read is made owner-only. On failure `error` says why.
+bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error);
+
 // The folder under which the user's own settings of programs are kept ($XDG_CONFIG_HOME or
 // ~/.config on Linux, %APPDATA% on Windows); empty when there is none (no home folder).
 QString userSettingsFolder();

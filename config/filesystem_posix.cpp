@@ -34,6 +34,7 @@ public:
         return *this;
     }
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
     bool valid() const { return m_fd >= 0; }
     // Closes now, for the caller to see a failure (some file systems report a lost write only here).
     bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
@@ -246,6 +247,31 @@ bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, I18n::Phr
         ::close(fd);
         return false;
     }
+    return true;
+}
+
+bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    Descriptor fd(
+        ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    if (!fd.valid())
+        return fail(error,
+                    errno == ELOOP ? I18n::Phrase(AddedText::FileIsLink, {path}) : I18n::Phrase(reasonOf(errno)));
+    struct stat st {
+    };
+    if (::fstat(fd.get(), &st) != 0)
+        return fail(error, reasonOf(errno));
+    if (!S_ISREG(st.st_mode))
+        return fail(error, AddedText::NotRegularFile);
+    if (st.st_uid != ::geteuid())
+        return fail(error, I18n::Phrase(AddedText::FileOfAnotherUser, {path}));
+    if ((st.st_mode & 077) && ::fchmod(fd.get(), st.st_mode & 07700) != 0)
+        return fail(error, reasonOf(errno));
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd.get(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+        return fail(error, file.errorString());
+    fd.release();
     return true;
 }
 

@@ -229,6 +229,21 @@ bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, I18n::Phr
     return true;
 }
 
+// The profile's permissions keep the record the user's own; links and devices are refused as
+// for a configuration file.
+bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return fail(error, I18n::Phrase(AddedText::FileIsLink, {path}));
+    if (info.exists() && !info.isFile())
+        return fail(error, AddedText::NotRegularFile);
+    file.setFileName(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return fail(error, file.errorString());
+    return true;
+}
+
 // Windows has no file-size limit that ends a process; a write past a quota fails with an error.
 void reportFileSizeLimitAsError() { }
 

@@ -343,6 +343,135 @@ constexpr Row kRows[] = {
      u"Text files (*.txt)",
      u"Fichiers texte (*.txt)",
      u"Archivos de texto (*.txt)"},
+    {AddedText::CliUsage,
+     u"Aufruf:\n"
+     u"  %1 ports\n"
+     u"  %1 send --port PORT [--type 24e|25e] [OPTIONEN] 'AT…'\n"
+     u"  %1 autoset --port PORT --type 24e|25e [--invert] [OPTIONEN]\n"
+     u"  %1 send-all --port PORT --type 24e|25e [--invert] [OPTIONEN] DATEI.gsm\n"
+     u"Sendet die Befehle von Pendrak an ein GenPro-Modem, jeden erst nach der Antwort auf den vorigen,\n"
+     u"und sagt zu jedem, ob das Modem ihn angenommen hat.\n"
+     u"\n"
+     u"  --timeout S        so lange auf die Antwort auf einen Befehl warten (Vorgabe 10 Sekunden)\n"
+     u"  --reset-wait S     nach einem Neustart des Modems so lange warten (Vorgabe wie im Fenster, etwa 4 s)\n"
+     u"  --stop-on-error    beim ersten abgelehnten oder unbeantworteten Befehl aufhören\n"
+     u"  --json             ein JSON-Objekt je Befehl und eines für die Zusammenfassung\n"
+     u"  --log DATEI        das Protokoll der Sitzung an DATEI anhängen (nur für Sie lesbar)\n"
+     u"  --invert           die Alarmeingänge invertiert einstellen, wie \"invert alert\" im Fenster\n"
+     u"\n"
+     u"Rückgabewert: 0 alle Befehle angenommen, 1 ein Befehl abgelehnt oder unbeantwortet,\n"
+     u"2 falscher Aufruf, Schnittstelle oder Datei nicht nutzbar, 130 mit Strg+C abgebrochen.\n",
+     u"Usage:\n"
+     u"  %1 ports\n"
+     u"  %1 send --port PORT [--type 24e|25e] [OPTIONS] 'AT…'\n"
+     u"  %1 autoset --port PORT --type 24e|25e [--invert] [OPTIONS]\n"
+     u"  %1 send-all --port PORT --type 24e|25e [--invert] [OPTIONS] FILE.gsm\n"
+     u"Sends Pendrak's commands to a GenPro modem, each after the answer to the one before, and says of\n"
+     u"each whether the modem accepted it.\n"
+     u"\n"
+     u"  --timeout S        wait this long for the answer to a command (10 seconds unless given)\n"
+     u"  --reset-wait S     wait this long after the modem restarts (as the window does unless given: about 4 s)\n"
+     u"  --stop-on-error    stop at the first command refused or not answered\n"
+     u"  --json             one JSON object per command and one for the summary\n"
+     u"  --log FILE         append the session's record to FILE (readable by you only)\n"
+     u"  --invert           set the alarm inputs inverted, as \"invert alert\" in the window\n"
+     u"\n"
+     u"Exit status: 0 every command accepted, 1 a command refused or not answered,\n"
+     u"2 wrong call, port or file not usable, 130 ended by Ctrl+C.\n",
+     u"Utilisation :\n"
+     u"  %1 ports\n"
+     u"  %1 send --port PORT [--type 24e|25e] [OPTIONS] 'AT…'\n"
+     u"  %1 autoset --port PORT --type 24e|25e [--invert] [OPTIONS]\n"
+     u"  %1 send-all --port PORT --type 24e|25e [--invert] [OPTIONS] FICHIER.gsm\n"
+     u"Envoie les commandes de Pendrak à un modem GenPro, chacune après la réponse à la précédente, et\n"
+     u"dit pour chacune si le modem l'a acceptée.\n"
+     u"\n"
+     u"  --timeout S        attendre la réponse à une commande aussi longtemps (10 secondes par défaut)\n"
+     u"  --reset-wait S     attendre aussi longtemps après un redémarrage du modem (comme la fenêtre par défaut : environ 4 s)\n"
+     u"  --stop-on-error    s'arrêter à la première commande refusée ou sans réponse\n"
+     u"  --json             un objet JSON par commande et un pour le résumé\n"
+     u"  --log FICHIER      ajouter le compte rendu de la session à FICHIER (lisible par vous seul)\n"
+     u"  --invert           régler les entrées d'alarme inversées, comme \"invert alert\" dans la fenêtre\n"
+     u"\n"
+     u"Code de sortie : 0 toutes les commandes acceptées, 1 une commande refusée ou sans réponse,\n"
+     u"2 appel erroné, port ou fichier inutilisable, 130 interrompu par Ctrl+C.\n",
+     u"Uso:\n"
+     u"  %1 ports\n"
+     u"  %1 send --port PUERTO [--type 24e|25e] [OPCIONES] 'AT…'\n"
+     u"  %1 autoset --port PUERTO --type 24e|25e [--invert] [OPCIONES]\n"
+     u"  %1 send-all --port PUERTO --type 24e|25e [--invert] [OPCIONES] ARCHIVO.gsm\n"
+     u"Envía los comandos de Pendrak a un módem GenPro, cada uno tras la respuesta al anterior, y dice\n"
+     u"de cada uno si el módem lo aceptó.\n"
+     u"\n"
+     u"  --timeout S        esperar tanto la respuesta a un comando (10 segundos si no se indica)\n"
+     u"  --reset-wait S     esperar tanto tras reiniciarse el módem (como la ventana si no se indica: unos 4 s)\n"
+     u"  --stop-on-error    parar en el primer comando rechazado o sin respuesta\n"
+     u"  --json             un objeto JSON por comando y otro para el resumen\n"
+     u"  --log ARCHIVO      añadir el registro de la sesión a ARCHIVO (legible solo por usted)\n"
+     u"  --invert           ajustar las entradas de alarma invertidas, como \"invert alert\" en la ventana\n"
+     u"\n"
+     u"Código de salida: 0 todos los comandos aceptados, 1 un comando rechazado o sin respuesta,\n"
+     u"2 llamada errónea, puerto o archivo no utilizable, 130 interrumpido con Ctrl+C.\n"},
+    {AddedText::CliTryHelp,
+     u"Mehr mit '%1 --help'.",
+     u"Try '%1 --help'.",
+     u"Essayez '%1 --help'.",
+     u"Pruebe '%1 --help'."},
+    {AddedText::CliUnknownArgument,
+     u"unbekanntes Argument: %1",
+     u"unknown argument: %1",
+     u"argument inconnu : %1",
+     u"argumento desconocido: %1"},
+    {AddedText::CliMissingValue,
+     u"%1 braucht einen Wert",
+     u"%1 needs a value",
+     u"%1 demande une valeur",
+     u"%1 necesita un valor"},
+    {AddedText::CliMissingArgument,
+     u"es fehlt: %1",
+     u"missing: %1",
+     u"il manque : %1",
+     u"falta: %1"},
+    {AddedText::CliBadType,
+     u"unbekannter Modemtyp %1 (24e oder 25e)",
+     u"unknown modem type %1 (24e or 25e)",
+     u"type de modem inconnu %1 (24e ou 25e)",
+     u"tipo de módem desconocido %1 (24e o 25e)"},
+    {AddedText::CliBadTimeout,
+     u"ungültige Wartezeit %1 (Sekunden, mehr als 0)",
+     u"not a timeout: %1 (seconds, more than 0)",
+     u"délai invalide : %1 (secondes, plus de 0)",
+     u"tiempo de espera no válido: %1 (segundos, más de 0)"},
+    {AddedText::CliNotSendable,
+     u"der Befehl enthält ein Steuerzeichen oder ein Zeichen, das die Codepage des Modems nicht kennt: %1",
+     u"the command holds a control character or a character the modem's code page lacks: %1",
+     u"la commande contient un caractère de contrôle ou un caractère absent de la page de code du modem : %1",
+     u"el comando contiene un carácter de control o un carácter que la página de códigos del módem no tiene: %1"},
+    {AddedText::CliPortLost,
+     u"die Verbindung zum Modem ist verloren (Schnittstelle %1)",
+     u"the line to the modem is lost (port %1)",
+     u"la liaison avec le modem est perdue (port %1)",
+     u"se perdió la línea con el módem (puerto %1)"},
+    {AddedText::CliSummary,
+     u"%1 Befehle: %2 angenommen, %3 abgelehnt, %4 ohne Antwort; %5 s",
+     u"%1 commands: %2 accepted, %3 refused, %4 not answered; %5 s",
+     u"%1 commandes : %2 acceptées, %3 refusées, %4 sans réponse ; %5 s",
+     u"%1 comandos: %2 aceptados, %3 rechazados, %4 sin respuesta; %5 s"},
+    {AddedText::CliInterrupted,
+     u"abgebrochen; die Schnittstelle ist geschlossen",
+     u"interrupted; the port is closed",
+     u"interrompu ; le port est fermé",
+     u"interrumpido; el puerto está cerrado"},
+    {AddedText::CliNoPorts,
+     u"keine nutzbare Schnittstelle",
+     u"no port that can be used",
+     u"aucun port utilisable",
+     u"ningún puerto utilizable"},
+    {AddedText::CliLogRefused,
+     u"das Protokoll %1 kann nicht geschrieben werden: %2",
+     u"cannot write the record %1: %2",
+     u"impossible d'écrire le compte rendu %1 : %2",
+     u"no se puede escribir el registro %1: %2"},
 };
 // clang-format on
 

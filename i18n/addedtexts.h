@@ -65,8 +65,21 @@ enum class AddedText {
     SimulatorEnded,
     SimulatorNamedNoPortInTime,
     SimulatorNamedNoPort,
-    SaveAnswers, // the answer display's context menu
-    TextFiles,   // its file dialog's filter
+    SaveAnswers,        // the answer display's context menu
+    TextFiles,          // its file dialog's filter
+    CliUsage,           // pendrak-cli --help; %1 the program's name
+    CliTryHelp,         // %1 the program's name
+    CliUnknownArgument, // %1 what was given
+    CliMissingValue,    // %1 the option
+    CliMissingArgument, // %1 what is missing
+    CliBadType,         // %1 what was given
+    CliBadTimeout,      // %1 what was given
+    CliNotSendable,
+    CliPortLost,
+    CliSummary, // %1 commands, %2 accepted, %3 refused, %4 not answered, %5 seconds
+    CliInterrupted,
+    CliNoPorts,
+    CliLogRefused, // %1 the file, %2 why
     Count
 };
 

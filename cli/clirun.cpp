@@ -1,0 +1,242 @@
+#include "clirun.h"
+
+#include "commandlines.h"
+#include "configfile.h"
+#include "filesystem.h"
+#include "interruption.h"
+#include "modemtypes.h"
+#include "options.h"
+#include "porttexts.h"
+#include "report.h"
+#include "serialport.h"
+#include "sessionrecord.h"
+#include "toolsettings.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+using I18n::AddedText;
+using I18n::Phrase;
+
+constexpr int kUsageOrPortError = 2;
+constexpr const char16_t *kProgram = u"pendrak-cli";
+
+class Run
+{
+public:
+    Run(std::FILE *out, std::FILE *err)
+        : m_out(out)
+        , m_err(err)
+        , m_language(I18n::startLanguage(QLocale::system()))
+    { }
+
+    int exec(const QStringList &arguments);
+
+private:
+    int fail(const Phrase &why)
+    {
+        say(m_err, QString::fromUtf16(kProgram) + u": "_qs + why.in(m_language) + u'\n');
+        return kUsageOrPortError;
+    }
+    void say(std::FILE *stream, const QString &text) { std::fputs(text.toLocal8Bit().constData(), stream); }
+
+    int listPorts();
+    int session(const Options &options);
+    std::optional<std::vector<PacedLine>> linesFor(const Options &options, QString *file, QByteArray *digest,
+                                                   Phrase *error);
+
+    std::FILE *m_out;
+    std::FILE *m_err;
+    I18n::Language m_language;
+};
+
+int Run::exec(const QStringList &arguments)
+{
+    Phrase error;
+    const std::optional<Options> options = parseOptions(arguments, &error);
+    const QString program = QString::fromUtf16(kProgram);
+    if (!options) {
+        fail(error);
+        say(m_err, Phrase(AddedText::CliTryHelp, {program}).in(m_language) + u'\n');
+        return kUsageOrPortError;
+    }
+    switch (options->action) {
+    case Options::Action::Help:
+        say(m_out, Phrase(AddedText::CliUsage, {program}).in(m_language));
+        return 0;
+    case Options::Action::Ports:
+        return listPorts();
+    default:
+        return session(*options);
+    }
+}
+
+// The ports as the window's list and its tooltips show them: each usable port with what it is,
+// then the devices that cannot be used, each with why.
+int Run::listPorts()
+{
+    const SerialPort::PortScan scan = SerialPort::scanPorts();
+    QString text;
+    for (const std::string &port : scan.usable) {
+        text += I18n::systemText(port) + u'\n';
+        for (const Phrase &fact : I18n::portFactPhrases(SerialPort::describePort(port)))
+            text += u"    "_qs + fact.in(m_language) + u'\n';
+    }
+    say(m_out, text);
+    if (!scan.unusable.empty()) {
+        QString left = I18n::addedText(m_language, AddedText::UnusablePorts) + u'\n';
+        for (const SerialPort::UnusablePort &port : scan.unusable)
+            left += u"    "_qs + I18n::portProblemPhrase(port.port, port.problem).in(m_language) + u'\n';
+        say(m_err, left);
+    }
+    if (scan.usable.empty())
+        return fail(AddedText::CliNoPorts);
+    return 0;
+}
+
+std::optional<std::vector<PacedLine>> Run::linesFor(const Options &options, QString *file, QByteArray *digest,
+                                                    Phrase *error)
+{
+    const ToolSettings settings = ToolSettings::load(ToolSettings::defaultPath());
+    if (!settings.problems.empty())
+        say(m_err, I18n::addedText(m_language, AddedText::SettingsNeedAttention) + u'\n'
+                       + I18n::linesIn(settings.problems, m_language) + u'\n');
+    Modem::CommandTable table(settings.commands);
+    ConfigurationSet set = ConfigurationSet::initial();
+
+    switch (options.action) {
+    case Options::Action::Send: {
+        std::optional<PacedLine> line = CommandLines::fromTyped(options.argument, table, options.type);
+        if (!line) {
+            *error = Phrase(AddedText::CliNotSendable, {options.argument});
+            return std::nullopt;
+        }
+        return std::vector<PacedLine>{*line};
+    }
+    case Options::Action::SendAll: {
+        // The bytes that are read are the ones hashed for the record and parsed.
+        QFile source;
+        Phrase why;
+        *file = QFileInfo(options.argument).absoluteFilePath();
+        if (!FileSystem::openRegularFile(source, options.argument, ConfigFile::MaxFileSize, &why)) {
+            *error = Phrase(AddedText::CannotRead, {Phrase(AddedText::FileAndReason, {options.argument, why})});
+            return std::nullopt;
+        }
+        QByteArray bytes = source.readAll();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const std::optional<ConfigurationSet> loaded = ConfigFile::read(buffer, &why);
+        if (!loaded || source.error() != QFileDevice::NoError) {
+            *error = Phrase(AddedText::CannotRead, {Phrase(AddedText::FileAndReason, {options.argument, why})});
+            return std::nullopt;
+        }
+        *digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        set = *loaded;
+        Modem::storeLoadedSet(table, options.type, set);
+        return CommandLines::fromSequence(
+            Modem::sequenceCommands(Modem::Sequence::SendAll, table, options.type, options.invert, set), options.type);
+    }
+    default:
+        return CommandLines::fromSequence(
+            Modem::sequenceCommands(Modem::Sequence::Autoset, table, options.type, options.invert, set), options.type);
+    }
+}
+
+int Run::session(const Options &options)
+{
+    QString file;
+    QByteArray digest;
+    Phrase error;
+    std::optional<std::vector<PacedLine>> lines = linesFor(options, &file, &digest, &error);
+    if (!lines)
+        return fail(error);
+    if (options.resetWaitMs >= 0) {
+        for (PacedLine &line : *lines) {
+            if (line.pauseAfterMs > 0)
+                line.pauseAfterMs = options.resetWaitMs;
+        }
+    }
+
+    SessionRecord record;
+    if (!options.logFile.isEmpty() && !record.open(options.logFile, &error))
+        return fail({AddedText::CliLogRefused, {options.logFile, error}});
+
+    const std::string port = QFile::encodeName(options.port).toStdString();
+    if (SerialPort::openPort(port).empty())
+        return fail(I18n::portProblemPhrase(port, SerialPort::lastOpenProblem()));
+    // As the window connects: the type's bit rate, 8N1, no break, DTR set, RTS cleared.
+    const int bitRate = Modem::baudRate(Modem::baudIndexFor(options.type));
+    if (!SerialPort::setBaudRate(bitRate) || !SerialPort::setParity(Modem::NoParity)
+        || !SerialPort::setByteSize(Modem::DataBits) || !SerialPort::setStopBits(Modem::OneStopBit)) {
+        SerialPort::closePort();
+        return fail(I18n::portProblemPhrase(port, {SerialPort::PortProblem::Kind::NotSerialPort, {}, 0}));
+    }
+    SerialPort::clearBreak();
+    SerialPort::setDtr();
+    SerialPort::clearRts();
+
+    const QString typeName = Modem::modemTypeName(options.type).section(u' ', -1);
+    record.note(QStringLiteral("pendrak-cli %1 on %2, %3, %4 bit/s")
+                    .arg(QCoreApplication::arguments().value(1, QStringLiteral("?")), options.port, typeName)
+                    .arg(bitRate));
+    if (!file.isEmpty())
+        record.note(QStringLiteral("file %1 sha256 %2").arg(file, QString::fromLatin1(digest)));
+
+    Report report(m_out, m_err, options.json, m_language);
+    PacedSession session(*lines, {options.timeoutMs, options.stopOnError});
+    Interruption interruption;
+    QObject::connect(&interruption, &Interruption::requested, &session, &PacedSession::interrupt);
+    QObject::connect(&session, &PacedSession::lineSent, &session, [&](int index, const QString &shown) {
+        record.sent(shown);
+        report.progress(index, session.lineCount());
+    });
+    QObject::connect(&session, &PacedSession::received, &session,
+                     [&](const QByteArray &bytes) { record.received(bytes); });
+    QObject::connect(&session, &PacedSession::lineDone, &session, [&](int index, const LineResult &result) {
+        record.verdict(result);
+        if (options.action == Options::Action::Send)
+            report.answer(result.answer);
+        report.line(result);
+        report.progress(index + 1, session.lineCount());
+    });
+    QEventLoop loop;
+    QObject::connect(&session, &PacedSession::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    session.start();
+    if (!session.results().empty() || session.lineCount() > 0)
+        loop.exec();
+    SerialPort::closePort();
+
+    const std::vector<LineResult> &results = session.results();
+    const bool interrupted = session.wasInterrupted();
+    report.summary(results, clock.elapsed(), interrupted);
+    record.note(QStringLiteral("%1 of %2 lines answered; %3").arg(results.size()).arg(lines->size()).arg(
+        interrupted ? QStringLiteral("interrupted") : QStringLiteral("done")));
+    if (interrupted) {
+        say(m_err, QString::fromUtf16(kProgram) + u": "_qs + I18n::addedText(m_language, AddedText::CliInterrupted)
+                       + u'\n');
+        return interruption.exitStatus() ? interruption.exitStatus() : 130;
+    }
+    if (session.lineLost())
+        return fail({AddedText::CliPortLost, {options.port}});
+    const bool allAccepted = results.size() == lines->size()
+                             && std::all_of(results.begin(), results.end(),
+                                            [](const LineResult &r) { return r.verdict == Verdict::Accepted; });
+    return allAccepted ? 0 : 1;
+}
+
+} // namespace
+
+int runCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err)
+{
+    return Run(out, err).exec(arguments);
+}

@@ -1,0 +1,12 @@
+#include "clirun.h"
+
+#include "filesystem.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    FileSystem::reportFileSizeLimitAsError();
+    QCoreApplication app(argc, argv);
+    return runCommandLine(QCoreApplication::arguments().mid(1), stdout, stderr);
+}

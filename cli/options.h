@@ -1,0 +1,27 @@
+#pragma once
+
+#include "phrase.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asks for.
+struct Options {
+    enum class Action { Help, Ports, Send, Autoset, SendAll };
+    Action action = Action::Help;
+    QString port;
+    int type = 1; // GenPro25e, as the window starts
+    bool typeGiven = false;
+    bool invert = false;
+    bool stopOnError = false;
+    bool json = false;
+    int timeoutMs = 10000;
+    int resetWaitMs = -1; // after a reset; -1: as long as the window's schedule waits
+    QString logFile;
+    QString argument; // the command of send, the file of send-all
+};
+
+// The options of `arguments` (without the program's name), or why they are wrong.
+std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *error);

@@ -1,0 +1,169 @@
+#include "pacedsession.h"
+
+#include "serialport.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+PacedSession::PacedSession(std::vector<PacedLine> lines, Options options, QObject *parent)
+    : QObject(parent)
+    , m_lines(std::move(lines))
+    , m_options(options)
+    , m_timeout(new QTimer(this))
+    , m_pause(new QTimer(this))
+    , m_pollFallback(new QTimer(this))
+{
+    m_timeout->setSingleShot(true);
+    m_pause->setSingleShot(true);
+    m_pollFallback->setInterval(SerialPort::DefaultPollWaitMs);
+    connect(m_timeout, &QTimer::timeout, this, &PacedSession::onTimeout);
+    connect(m_pause, &QTimer::timeout, this, &PacedSession::sendNext);
+    connect(m_pollFallback, &QTimer::timeout, this, &PacedSession::onReadable);
+}
+
+PacedSession::~PacedSession() = default;
+
+void PacedSession::start()
+{
+    if (const int descriptor = SerialPort::receiveDescriptor(); descriptor >= 0) {
+        m_arrival = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+        connect(m_arrival, &QSocketNotifier::activated, this, &PacedSession::onReadable);
+    } else {
+        m_pollFallback->start();
+    }
+    sendNext();
+}
+
+void PacedSession::interrupt()
+{
+    m_interrupted = true;
+    if (m_waiting)
+        conclude(Verdict::Interrupted, {});
+    else
+        finish();
+}
+
+void PacedSession::sendNext()
+{
+    if (m_finished)
+        return;
+    if (m_interrupted || m_current + 1 >= int(m_lines.size())) {
+        finish();
+        return;
+    }
+    onReadable(); // a late answer to the line before is that line's
+    ++m_current;
+    const PacedLine &line = m_lines[std::size_t(m_current)];
+    m_reader.reset();
+    m_answer.clear();
+    m_pending.clear();
+    m_clock.start();
+    m_waiting = true;
+    emit lineSent(m_current, line.shown);
+    for (const char byte : line.bytes + '\r') {
+        if (!SerialPort::writeByte(std::uint8_t(byte))) {
+            m_lost = true;
+            conclude(Verdict::NoAnswer, {});
+            return;
+        }
+    }
+    m_timeout->start(m_options.timeoutMs);
+}
+
+void PacedSession::onReadable()
+{
+    if (m_finished)
+        return;
+    const SerialPort::PollResult poll = SerialPort::pollReceive(0);
+    if (poll.lost) {
+        m_lost = true;
+        if (m_waiting)
+            conclude(Verdict::NoAnswer, {});
+        else
+            finish();
+        return;
+    }
+    QByteArray bytes;
+    std::uint8_t byte = 0;
+    for (int i = 0; i < poll.waiting && SerialPort::readByte(byte); ++i)
+        bytes.append(char(byte));
+    if (bytes.isEmpty())
+        return;
+    deliver(bytes);
+    if (!m_waiting)
+        return;
+    if (const std::optional<Modem::FinalResult> result = m_reader.feed(bytes))
+        conclude(result->accepted ? Verdict::Accepted : Verdict::Refused, result->code);
+}
+
+void PacedSession::onTimeout()
+{
+    if (m_waiting)
+        conclude(Verdict::NoAnswer, {});
+}
+
+// Received bytes go out masked. A secret may arrive split over two reads, so the tail that could
+// be its beginning waits for the next bytes (or the end of the line).
+void PacedSession::deliver(const QByteArray &bytes)
+{
+    m_pending += bytes;
+    if (const QByteArray ready = takeMasked(false); !ready.isEmpty()) {
+        m_answer += ready;
+        emit received(ready);
+    }
+}
+
+QByteArray PacedSession::takeMasked(bool all)
+{
+    if (m_current < 0)
+        return std::exchange(m_pending, {});
+    qsizetype longest = 0;
+    for (const QByteArray &secret : m_lines[std::size_t(m_current)].secrets) {
+        if (secret.isEmpty())
+            continue;
+        longest = qMax(longest, secret.size());
+        for (qsizetype at = m_pending.indexOf(secret); at >= 0; at = m_pending.indexOf(secret, at + secret.size()))
+            m_pending.replace(at, secret.size(), QByteArray(secret.size(), '*'));
+    }
+    const qsizetype keep = all ? 0 : qMin(m_pending.size(), qMax<qsizetype>(0, longest - 1));
+    const QByteArray ready = m_pending.left(m_pending.size() - keep);
+    m_pending.remove(0, ready.size());
+    return ready;
+}
+
+void PacedSession::conclude(Verdict verdict, const QString &code)
+{
+    m_waiting = false;
+    m_timeout->stop();
+    if (const QByteArray rest = takeMasked(true); !rest.isEmpty()) {
+        m_answer += rest;
+        emit received(rest);
+    }
+    const PacedLine &line = m_lines[std::size_t(m_current)];
+    LineResult result{line.shown, verdict, code, m_answer, m_clock.elapsed()};
+    m_results.push_back(result);
+    emit lineDone(m_current, result);
+
+    const bool failed = verdict != Verdict::Accepted;
+    if (m_lost || m_interrupted || (failed && m_options.stopOnError)) {
+        finish();
+        return;
+    }
+    if (line.pauseAfterMs > 0 && m_current + 1 < int(m_lines.size()))
+        m_pause->start(line.pauseAfterMs);
+    else
+        QTimer::singleShot(0, this, &PacedSession::sendNext);
+}
+
+void PacedSession::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_timeout->stop();
+    m_pause->stop();
+    m_pollFallback->stop();
+    if (m_arrival)
+        m_arrival->setEnabled(false);
+    emit finished();
+}
