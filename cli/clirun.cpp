@@ -185,7 +185,7 @@ int Run::session(const Options &options)
 
     const QString typeName = Modem::modemTypeName(options.type).section(u' ', -1);
     record.note(QStringLiteral("pendrak-cli %1 on %2, %3, %4 bit/s")
-                    .arg(QCoreApplication::arguments().value(1, QStringLiteral("?")), options.port, typeName)
+                    .arg(actionName(options.action), options.port, typeName)
                     .arg(bitRate));
     if (!file.isEmpty())
         record.note(QStringLiteral("file %1 sha256 %2").arg(file, QString::fromLatin1(digest)));
@@ -219,11 +219,13 @@ int Run::session(const Options &options)
     const std::vector<LineResult> &results = session.results();
     const bool interrupted = session.wasInterrupted();
     report.summary(results, clock.elapsed(), interrupted);
-    record.note(QStringLiteral("%1 of %2 lines answered; %3").arg(results.size()).arg(lines->size()).arg(
-        interrupted ? QStringLiteral("interrupted") : QStringLiteral("done")));
+    record.note(QStringLiteral("%1 of %2 lines answered; %3")
+                    .arg(results.size())
+                    .arg(lines->size())
+                    .arg(interrupted ? QStringLiteral("interrupted") : QStringLiteral("done")));
     if (interrupted) {
-        say(m_err, QString::fromUtf16(kProgram) + u": "_qs + I18n::addedText(m_language, AddedText::CliInterrupted)
-                       + u'\n');
+        say(m_err,
+            QString::fromUtf16(kProgram) + u": "_qs + I18n::addedText(m_language, AddedText::CliInterrupted) + u'\n');
         return interruption.exitStatus() ? interruption.exitStatus() : 130;
     }
     if (session.lineLost())

@@ -56,12 +56,15 @@ std::optional<PacedLine> fromTyped(const QString &text, const Modem::CommandTabl
             continue;
         if (Modem::CommandTable::holdsSecret(row, type, Part::UserValue) && text.startsWith(cell.command)
             && text.endsWith(cell.appendix) && text.size() >= cell.command.size() + cell.appendix.size()) {
-            const QString value = text.mid(cell.command.size(), text.size() - cell.command.size() - cell.appendix.size());
+            const QString value
+                = text.mid(cell.command.size(), text.size() - cell.command.size() - cell.appendix.size());
             return fromSend({row, {cell.command, value, cell.appendix}, true}, type);
         }
-        if (Modem::CommandTable::holdsSecret(row, type, Part::Appendix) && text.startsWith(cell.command + cell.userValue))
-            return fromSend({row, {cell.command, cell.userValue, text.mid(cell.command.size() + cell.userValue.size())}, true},
-                            type);
+        if (Modem::CommandTable::holdsSecret(row, type, Part::Appendix)
+            && text.startsWith(cell.command + cell.userValue))
+            return fromSend(
+                {row, {cell.command, cell.userValue, text.mid(cell.command.size() + cell.userValue.size())}, true},
+                type);
     }
     PacedLine line;
     line.bytes = bytes;

@@ -42,6 +42,15 @@ std::optional<Options> refuse(I18n::Phrase *error, const Phrase &why)
 
 } // namespace
 
+QString actionName(Options::Action action)
+{
+    for (const ActionName &a : kActions) {
+        if (a.action == action)
+            return QString::fromUtf16(a.name);
+    }
+    return {};
+}
+
 std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *error)
 {
     Options options;
@@ -107,8 +116,8 @@ std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *
     if (rest.size() > (needsArgument ? 1 : 0))
         return refuse(error, {AddedText::CliUnknownArgument, {rest.last()}});
     if (needsArgument && rest.isEmpty())
-        return refuse(error, {AddedText::CliMissingArgument,
-                              {options.action == Action::Send ? u"AT…"_qs : u"FILE.gsm"_qs}});
+        return refuse(error,
+                      {AddedText::CliMissingArgument, {options.action == Action::Send ? u"AT…"_qs : u"FILE.gsm"_qs}});
     if (needsArgument)
         options.argument = rest.first();
     if (options.action != Action::Ports && options.port.isEmpty())

@@ -24,4 +24,7 @@ struct Options {
 };
 
 // The options of `arguments` (without the program's name), or why they are wrong.
+// The name that calls the action on the command line ("send-all").
+QString actionName(Options::Action action);
+
 std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *error);

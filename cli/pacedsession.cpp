@@ -14,6 +14,8 @@ PacedSession::PacedSession(std::vector<PacedLine> lines, Options options, QObjec
     , m_pollFallback(new QTimer(this))
 {
     m_timeout->setSingleShot(true);
+    m_timeout->setTimerType(Qt::PreciseTimer); // a coarse one may end the wait 5 % early
+    m_pause->setTimerType(Qt::PreciseTimer);
     m_pause->setSingleShot(true);
     m_pollFallback->setInterval(SerialPort::DefaultPollWaitMs);
     connect(m_timeout, &QTimer::timeout, this, &PacedSession::onTimeout);
@@ -74,19 +76,27 @@ void PacedSession::onReadable()
 {
     if (m_finished)
         return;
-    const SerialPort::PollResult poll = SerialPort::pollReceive(0);
-    if (poll.lost) {
-        m_lost = true;
-        if (m_waiting)
-            conclude(Verdict::NoAnswer, {});
-        else
-            finish();
-        return;
-    }
+    // Until nothing waits: a batch read may take more than the poll counted, and what stays in the
+    // serial module's buffer would wake no one.
     QByteArray bytes;
-    std::uint8_t byte = 0;
-    for (int i = 0; i < poll.waiting && SerialPort::readByte(byte); ++i)
-        bytes.append(char(byte));
+    for (;;) {
+        const SerialPort::PollResult poll = SerialPort::pollReceive(0);
+        if (poll.lost) {
+            m_lost = true;
+            if (!bytes.isEmpty())
+                deliver(bytes);
+            if (m_waiting)
+                conclude(Verdict::NoAnswer, {});
+            else
+                finish();
+            return;
+        }
+        if (poll.waiting <= 0)
+            break;
+        std::uint8_t byte = 0;
+        for (int i = 0; i < poll.waiting && SerialPort::readByte(byte); ++i)
+            bytes.append(char(byte));
+    }
     if (bytes.isEmpty())
         return;
     deliver(bytes);

@@ -85,9 +85,12 @@ void Report::summary(const std::vector<LineResult> &results, qint64 elapsedMs, b
         unanswered += r.verdict == Verdict::NoAnswer || r.verdict == Verdict::Interrupted;
     }
     if (m_json) {
-        const QJsonObject counts{{u"commands"_qs, int(results.size())}, {u"accepted"_qs, accepted},
-                                 {u"refused"_qs, refused},           {u"notAnswered"_qs, unanswered},
-                                 {u"seconds"_qs, seconds(elapsedMs)}, {u"interrupted"_qs, interrupted}};
+        const QJsonObject counts{{u"commands"_qs, int(results.size())},
+                                 {u"accepted"_qs, accepted},
+                                 {u"refused"_qs, refused},
+                                 {u"notAnswered"_qs, unanswered},
+                                 {u"seconds"_qs, seconds(elapsedMs)},
+                                 {u"interrupted"_qs, interrupted}};
         print(QString::fromUtf8(QJsonDocument(QJsonObject{{u"summary"_qs, counts}}).toJson(QJsonDocument::Compact))
               + u'\n');
         return;

@@ -22,8 +22,7 @@ void SessionRecord::write(QChar mark, const QString &text)
 {
     if (!m_file.isOpen())
         return;
-    const QString line
-        = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u' ' + mark + u' ' + text + u'\n';
+    const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u' ' + mark + u' ' + text + u'\n';
     m_file.write(line.toUtf8());
     m_file.flush();
 }

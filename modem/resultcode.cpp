@@ -11,7 +11,7 @@ struct Code {
 
 // RING (2) is unsolicited: it arrives between commands and ends none.
 constexpr Code kCodes[] = {
-    {"OK", '0', true},          {"CONNECT", '1', true}, {"NO CARRIER", '3', false}, {"ERROR", '4', false},
+    {"OK", '0', true},           {"CONNECT", '1', true}, {"NO CARRIER", '3', false}, {"ERROR", '4', false},
     {"NO DIALTONE", '6', false}, {"BUSY", '7', false},   {"NO ANSWER", '8', false},
 };
 
