@@ -21,6 +21,8 @@ PENDRAK = [f"{BUILD}/app/pendrak"]
 FLOOR = [f"{BUILD}/bench/bench-floor"]
 CUTECOM = ["cutecom"]
 FEEDER = f"{BUILD}/bench/bench-feeder"
+CLI = f"{BUILD}/cli/pendrak-cli"
+SIMULATOR = f"{BUILD}/tools/genpro-sim"
 XWATCH = f"{BUILD}/bench/bench-xwatch"
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "10"))
 TALK = int(os.environ.get("BENCH_TALK_SECONDS", "60"))
@@ -305,7 +307,41 @@ def section_idle(env, rows):
                  "<= 0.1 %"))
 
 
-SECTIONS = ("startup", "talk", "latency", "long", "ports", "flood", "idle")
+SECTIONS = ("startup", "talk", "latency", "long", "ports", "flood", "idle", "provisioning")
+
+
+def section_provisioning(env, rows):
+    # A full GenPro25e set sent by pendrak-cli, paced by the simulator's answers at 115200 bit/s,
+    # against the window's Send All, whose clock takes 283 polls of 100 ms whatever the modem does.
+    note("provisioning")
+    work = tempfile.mkdtemp()
+    site = f"{work}/site.gsm"
+    lines = ["---GSM-Modem Configurator---", "+49 171 1111111", "+49 171 2222222", "+49 171 3333333",
+             "+49 171 4444444", "+49 171 5555555", "Pumpe 1 läuft", "Tür offen", "Strom aus", "Station 7",
+             "---End---"]
+    with open(site, "wb") as f:
+        f.write("".join(line + "\r\n" for line in lines).encode("cp1252"))
+    sim = subprocess.Popen([SIMULATOR, "GenPro25e"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    port = sim.stdout.readline().strip()
+    times = {"as the window waits after resets": [], "--reset-wait 0": []}
+    try:
+        for _ in range(3):
+            for label, extra in (("as the window waits after resets", []), ("--reset-wait 0", ["--reset-wait", "0"])):
+                t0 = time.monotonic()
+                done = subprocess.run([CLI, "send-all", "--port", port, "--type", "25e", *extra, site], env=env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                if done.returncode != 0:
+                    sys.exit(f"bench: pendrak-cli send-all ended with {done.returncode}")
+                times[label].append(time.monotonic() - t0)
+    finally:
+        sim.terminate()
+        sim.wait()
+    window = 283 * 0.1
+    for label, values in times.items():
+        median = statistics.median(values)
+        rows.append((f"send-all of a full GenPro25e set, {label} (window: Send All {window:.1f} s)",
+                     f"{median:.2f} s ({min(values):.2f}-{max(values):.2f})", "-", "-",
+                     f"{median / window:.2f} x window", "a small fraction of the window's"))
 
 
 def main():

@@ -87,8 +87,8 @@ private slots:
         QTest::newRow("RING is no answer") << QList<QByteArray>{"\r\nRING\r\n2\r"} << QString() << false;
         QTest::newRow("half a code is not one") << QList<QByteArray>{"AT\r\r\nO"} << QString() << false;
         QTest::newRow("a longer number is not 0") << QList<QByteArray>{"10\r"} << QString() << false;
-        QTest::newRow("CONNECT with its speed") << QList<QByteArray>{"\r\nCONNECT 9600\r\n"} << u"CONNECT 9600"_qs
-                                                << true;
+        QTest::newRow("CONNECT with its speed")
+            << QList<QByteArray>{"\r\nCONNECT 9600\r\n"} << u"CONNECT 9600"_qs << true;
         QTest::newRow("NO CARRIER") << QList<QByteArray>{"\r\nNO CARRIER\r\n"} << u"NO CARRIER"_qs << false;
     }
 
@@ -152,9 +152,9 @@ private slots:
                                       << u"unknown modem type 26e (24e or 25e)"_qs;
         QTest::newRow("no timeout value") << QStringList{u"send"_qs, u"--port"_qs, u"x"_qs, u"AT"_qs, u"--timeout"_qs}
                                           << u"--timeout needs a value"_qs;
-        QTest::newRow("zero timeout")
-            << QStringList{u"send"_qs, u"--port"_qs, u"x"_qs, u"--timeout"_qs, u"0"_qs, u"AT"_qs}
-            << u"not a timeout: 0 (seconds, more than 0)"_qs;
+        QTest::newRow("zero timeout") << QStringList{u"send"_qs,      u"--port"_qs, u"x"_qs,
+                                                     u"--timeout"_qs, u"0"_qs,      u"AT"_qs}
+                                      << u"not a timeout: 0 (seconds, more than 0)"_qs;
         QTest::newRow("no file") << QStringList{u"send-all"_qs, u"--port"_qs, u"x"_qs, u"--type"_qs, u"24e"_qs}
                                  << u"missing: FILE.gsm"_qs;
         QTest::newRow("two commands") << QStringList{u"send"_qs, u"--port"_qs, u"x"_qs, u"AT"_qs, u"ATI"_qs}
@@ -204,12 +204,13 @@ private slots:
         const QStringList lines = r.out.split(u'\n');
         QVERIFY2(lines.contains(verdict), qPrintable(r.out)); // the answer as the modem gave it
         QVERIFY2(r.out.contains(QRegularExpression(u"^"_qs + QRegularExpression::escape(command) + u" +"_qs + verdict
-                                                   + u" +\\d+\\.\\d\\d s$"_qs,
+                                                       + u" +\\d+\\.\\d\\d s$"_qs,
                                                    QRegularExpression::MultilineOption)),
                  qPrintable(r.out));
-        QVERIFY2(r.out.endsWith(u"1 commands: %1 accepted, %2 refused, 0 not answered; 0.0 s\n"_qs.arg(status == 0)
-                                    .arg(status == 1)),
-                 qPrintable(r.out));
+        QVERIFY2(
+            r.out.endsWith(
+                u"1 commands: %1 accepted, %2 refused, 0 not answered; 0.0 s\n"_qs.arg(status == 0).arg(status == 1)),
+            qPrintable(r.out));
     }
 
     // A modem that never answers: each command ends at the timeout; --stop-on-error ends the run
@@ -227,8 +228,8 @@ private slots:
         QFETCH(bool, stop);
         QFETCH(int, lines);
         PtyPair silent;
-        QStringList arguments{u"autoset"_qs,  u"--port"_qs,       silent.slavePath(), u"--type"_qs, u"25e"_qs,
-                              u"--timeout"_qs, u"0.05"_qs,        u"--reset-wait"_qs, u"0"_qs,       u"--json"_qs};
+        QStringList arguments{u"autoset"_qs,   u"--port"_qs, silent.slavePath(), u"--type"_qs, u"25e"_qs,
+                              u"--timeout"_qs, u"0.05"_qs,   u"--reset-wait"_qs, u"0"_qs,      u"--json"_qs};
         if (stop)
             arguments << u"--stop-on-error"_qs;
         const Run r = run(arguments);
@@ -260,8 +261,8 @@ private slots:
         QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         PtyModem modem;
         const QString command = u"AT+EGSMTPPW=\"493817\""_qs;
-        const Run r = run({u"send"_qs, u"--port"_qs, modem.slavePath(), u"--type"_qs, u"25e"_qs, u"--log"_qs, log,
-                           command});
+        const Run r
+            = run({u"send"_qs, u"--port"_qs, modem.slavePath(), u"--type"_qs, u"25e"_qs, u"--log"_qs, log, command});
         QCOMPARE(r.status, 0);
         QCOMPARE(modem.received(), command.toLatin1() + '\r');
         QCOMPARE(modem.simulator().state().smtpPassword, u"493817"_qs);
@@ -280,7 +281,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString site = dir.filePath(u"site.gsm"_qs);
-        const QByteArray bytes = "---GSM-Modem Configurator---\r\n0171\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nPump\r\n---End---\r\n";
+        const QByteArray bytes
+            = "---GSM-Modem Configurator---\r\n0171\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nPump\r\n---End---\r\n";
         QFile file(site);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
@@ -344,8 +346,8 @@ private slots:
             extra << u"--log"_qs << dir.filePath(u"s.log"_qs);
             said = u"is a symbolic link; it is not followed"_qs;
         }
-        const Run r = run(QStringList{u"send-all"_qs, u"--port"_qs, port, u"--type"_qs, u"25e"_qs} + extra
-                          + QStringList{site});
+        const Run r
+            = run(QStringList{u"send-all"_qs, u"--port"_qs, port, u"--type"_qs, u"25e"_qs} + extra + QStringList{site});
         holder.kill();
         holder.waitForFinished();
         QCOMPARE(r.status, 2);
