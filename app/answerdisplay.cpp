@@ -86,6 +86,14 @@ void AnswerDisplay::append(const QByteArray &bytes)
         bar->setValue(qMax(0, shownFrom - droppedLines));
 }
 
+QString AnswerDisplay::text() const
+{
+    // Not toPlainText(), which gives a no-break space as a plain one. The blocks are the lines.
+    QString shown = m_view->document()->toRawText();
+    shown.replace(QChar::ParagraphSeparator, u'\n');
+    return shown;
+}
+
 void AnswerDisplay::dropOldest()
 {
     QTextDocument *document = m_view->document();

@@ -20,6 +20,8 @@ public:
     explicit AnswerDisplay(QPlainTextEdit *view, int maxLines = MaxLines);
 
     void append(const QByteArray &bytes);
+    // What the display shows, its lines ended by LF; every character as shown, a no-break space too.
+    QString text() const;
 
 private:
     void dropOldest();

@@ -131,6 +131,8 @@ void MainWindow::connectSignals()
     connect(ui->sendButton, &QPushButton::clicked, this, &MainWindow::sendCommandFields);
     connect(ui->loadButton, &QPushButton::clicked, this, &MainWindow::onLoadClicked);
     connect(ui->saveButton, &QPushButton::clicked, this, &MainWindow::onSaveClicked);
+    ui->answerDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->answerDisplay, &QWidget::customContextMenuRequested, this, &MainWindow::showAnswerMenu);
     connect(ui->sendAllButton, &QPushButton::clicked, this, &MainWindow::onSendAllClicked);
     connect(ui->autosetButton, &QPushButton::clicked, this, &MainWindow::onAutosetClicked);
     connect(ui->setPhoneNumbersButton, &QPushButton::clicked, this, &MainWindow::onSetPhoneNumbersClicked);

@@ -63,6 +63,8 @@ public:
     bool sendRow(int row);
     void loadFile(const QString &fileName);
     void saveFile(const QString &fileName);
+    // Writes what the answer display shows to `fileName`, as UTF-8.
+    void saveAnswers(const QString &fileName);
 
 public slots:
     void onConnectClicked();
@@ -71,6 +73,7 @@ public slots:
     bool sendCommandFields();
     void onLoadClicked();
     void onSaveClicked();
+    void onSaveAnswersClicked();
     void onPollTimer();
     // Tells what a poll found; false when the line was lost (and the window disconnected).
     bool reportPoll(const ModemLink::Poll &poll);
@@ -115,6 +118,7 @@ private:
     void sendFromDialog(const Modem::Send &send, GlyphButton *button);
     std::array<GlyphButton *, 5> stepButtons() const;
     void showFileError(const QString &message);
+    void showAnswerMenu(const QPoint &position);
     QString startFolder() const;
     void rememberFolderOf(const QString &fileName);
 
@@ -140,6 +144,7 @@ private:
     SmsTextDialog *m_smsDialog = nullptr;
     QFileDialog *m_openDialog = nullptr; // made on first use
     QFileDialog *m_saveDialog = nullptr;
+    QFileDialog *m_answersDialog = nullptr;
 
     QTimer *m_pollTimer;
     SequenceRunner *m_sequences = nullptr;

@@ -1,8 +1,10 @@
-// The main window's dialogs: the .gsm file dialogs and the four entry dialogs of the simple mode.
+// The main window's dialogs: the .gsm file dialogs, saving the answers, and the four entry dialogs
+// of the simple mode.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
 #include "configfile.h"
+#include "filesystem.h"
 #include "glyphbutton.h"
 #include "identitydialog.h"
 #include "messagebox.h"
@@ -13,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 
 using namespace I18n;
 
@@ -108,6 +111,46 @@ void MainWindow::rememberFolderOf(const QString &fileName)
 }
 
 void MainWindow::showFileError(const QString &message) { MessageBox::fileError(this, message); }
+
+// --- the answers ------------------------------------------------------------------------------
+
+// The display's own menu (Copy, Select All), in the window's language as Qt translates it, and
+// under it the entry that saves what the display shows.
+void MainWindow::showAnswerMenu(const QPoint &position)
+{
+    const std::unique_ptr<QMenu> menu(ui->answerDisplay->createStandardContextMenu(position));
+    menu->addSeparator();
+    QAction *save = menu->addAction(addedText(m_language, AddedText::SaveAnswers));
+    save->setObjectName(QStringLiteral("saveAnswersAction"));
+    connect(save, &QAction::triggered, this, &MainWindow::onSaveAnswersClicked);
+    // A scroll area reports the position on its viewport.
+    menu->exec(ui->answerDisplay->viewport()->mapToGlobal(position));
+}
+
+void MainWindow::onSaveAnswersClicked()
+{
+    if (!m_answersDialog) {
+        m_answersDialog = new QFileDialog(this);
+        m_answersDialog->setObjectName(QStringLiteral("saveAnswersDialog"));
+        m_answersDialog->setAcceptMode(QFileDialog::AcceptSave);
+        m_answersDialog->setFileMode(QFileDialog::AnyFile);
+        m_answersDialog->setDefaultSuffix(QStringLiteral("txt"));
+    }
+    m_answersDialog->setNameFilter(addedText(m_language, AddedText::TextFiles));
+    m_answersDialog->setDirectory(startFolder());
+    const QString file = chosenFile(m_answersDialog);
+    if (!file.isEmpty())
+        saveAnswers(file);
+}
+
+// The answers go where the user chose, but the folder the .gsm dialogs start in stays theirs.
+void MainWindow::saveAnswers(const QString &fileName)
+{
+    I18n::Phrase reason;
+    if (!FileSystem::replaceFile(fileName, m_answers->text().toUtf8(), &reason))
+        showFileError(I18n::Phrase(AddedText::CannotSave, {I18n::Phrase(AddedText::FileAndReason, {fileName, reason})})
+                          .in(m_language));
+}
 
 // --- entry dialogs -----------------------------------------------------------------------------
 

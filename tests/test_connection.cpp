@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -53,6 +54,53 @@ class TestConnection : public WindowTest
 private:
     // What the answer display shows.
     QString answers() const { return child<QPlainTextEdit>("answerDisplay")->toPlainText(); }
+
+    // Right-clicks the answer display and picks "Save answers…" from its menu with the keyboard;
+    // the file dialog that opens is given `path`, then `beforeAccept` runs and the dialog is
+    // accepted. Returns the menu's entries as "objectName=text" and the dialog's filters. A menu
+    // without the entry is closed, so that the test fails instead of waiting.
+    std::pair<QStringList, QStringList> saveAnswersThroughTheMenu(const QString &path,
+                                                                  const std::function<void()> &beforeAccept = {})
+    {
+        auto *display = child<QPlainTextEdit>("answerDisplay");
+        QStringList entries, filters;
+        QTimer inMenu; // fires in the first turn of the menu's own event loop
+        inMenu.setSingleShot(true);
+        connect(&inMenu, &QTimer::timeout, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction *save = nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                entries << action->objectName() + u'=' + action->text();
+                if (action->objectName() == u"saveAnswersAction")
+                    save = action;
+            }
+            if (!save) {
+                menu->close();
+                return;
+            }
+            const NextModal next([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                QVERIFY(dialog);
+                filters = dialog->nameFilters();
+                dialog->selectFile(path);
+                if (beforeAccept)
+                    beforeAccept();
+                static_cast<QDialog *>(dialog)->accept();
+            });
+            menu->setActiveAction(save);
+            QTest::keyClick(menu, Qt::Key_Return);
+            QVERIFY(next.seen());
+        });
+        inMenu.start(0);
+        const QPoint at(10, 10);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, display->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(display->viewport(), &click);
+        return {entries, filters};
+    }
 
     QStringList enabledControls() const
     {
@@ -480,6 +528,76 @@ private slots:
         QVERIFY(next.seen());
         QCOMPARE(window->configurationSet().identity, u"Station 9"_qs);
         QVERIFY(window->dataLoaded());
+    }
+
+    // "Save answers…" under the display's own entries, in the window's language, writes what the
+    // display shows as UTF-8: the modem's Windows-1252 letters, a no-break space and all.
+    void answersAreSavedFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("English") << u"englishFlag"_qs << u"Save answers…"_qs << u"Text files (*.txt)"_qs;
+        QTest::newRow("German") << u"germanFlag"_qs << u"Antworten speichern…"_qs << u"Textdateien (*.txt)"_qs;
+        QTest::newRow("Spanish") << u"spanishFlag"_qs << u"Guardar respuestas…"_qs << u"Archivos de texto (*.txt)"_qs;
+    }
+
+    void answersAreSavedFromTheMenu()
+    {
+        QFETCH(QString, flag);
+        QFETCH(QString, entry);
+        QFETCH(QString, filter);
+        QTest::mouseClick(child(qPrintable(flag)), Qt::LeftButton);
+        connectAs(0);
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), 8);
+        auto *value = child<QLineEdit>("userValueField");
+        value->clear();
+        typeText(value, QString::fromUtf16(u"Müller\u00A0€"));
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), 2);
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
+        // The echo's CR and the CR LF before the answer end one line.
+        const QString shown = QString::fromUtf16(u"AT+EGIDT=\"Müller\u00A0€\"\nOK\nAT+EGIDT?\n"
+                                                 u"+EGIDT: \"Müller\u00A0€\"\n\nOK\n");
+        // The view's plain text gives the no-break space as a blank.
+        QTRY_COMPARE(answers(), QString(shown).replace(QChar::Nbsp, u' '));
+
+        QTemporaryDir dir;
+        const auto [entries, filters] = saveAnswersThroughTheMenu(dir.filePath(u"session"_qs));
+        QVERIFY2(entries.size() > 2, qPrintable(entries.join(u", ")));
+        QCOMPARE(entries.filter(u"edit-copy="_qs).size(), 1);
+        QCOMPARE(entries.filter(u"select-all="_qs).size(), 1);
+        QCOMPARE(entries.constLast(), u"saveAnswersAction="_qs + entry);
+        QCOMPARE(filters, QStringList{filter});
+
+        QFile saved(dir.filePath(u"session.txt"_qs));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), shown.toUtf8());
+        QVERIFY(MessageBox::takeRecords().isEmpty());
+    }
+
+    // A file that cannot be written is said in the same box as a .gsm file that cannot, and none
+    // is left behind: here its folder went away while the dialog was open.
+    void answersThatCannotBeSavedAreReported()
+    {
+        connectAs(1);
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), 0);
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
+        QTRY_COMPARE(answers(), u"ATI\nerco&gener GenPro25e\n\nOK\n"_qs);
+
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"gone"_qs));
+        const QString path = dir.filePath(u"gone/session.txt"_qs);
+        const auto [entries, filters] = saveAnswersThroughTheMenu(path, [&] { QDir(dir.path()).rmdir(u"gone"_qs); });
+        QCOMPARE(entries.constLast(), u"saveAnswersAction=Save answers…"_qs);
+        const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes[0].title, u"Quarvel GSM Setting Tool"_qs);
+        QVERIFY2(boxes[0].text.startsWith(u"Cannot save \""_qs + path + u"\": "_qs), qPrintable(boxes[0].text));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     // A run of CRs with at most one LF after it ends one line, as does a lone LF, wherever the
