@@ -46,7 +46,7 @@ build: deps $(BUILD)/CMakeCache.txt
 
 # The program and the simulated modem only, not the tests and fuzz targets.
 program: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j$(JOBS) --target pendrak genpro-sim
+	cmake --build $(BUILD) -j$(JOBS) --target pendrak genpro-sim pendrak-cli
 
 run: program
 	$(BUILD)/app/pendrak

@@ -66,6 +66,8 @@ class TestCli : public QObject
 {
     Q_OBJECT
 
+    static QString ok() { return QStringLiteral("OK"); }
+
 private slots:
     // The final result code ends a command wherever the reads split the answer; the echo,
     // information text and unsolicited codes do not.
@@ -211,6 +213,70 @@ private slots:
             r.out.endsWith(
                 u"1 commands: %1 accepted, %2 refused, 0 not answered; 0.0 s\n"_qs.arg(status == 0).arg(status == 1)),
             qPrintable(r.out));
+    }
+
+    // Every verdict a modem can give, as the simulated GenPro24e gives it during an Autoset.
+    void verdictsOfARun_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QString>("silent");
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("verdicts");
+        const QString ok = u"OK"_qs;
+        QTest::newRow("all accepted") << QString() << QByteArray() << QString() << false << false << 0
+                                      << QStringList{ok, ok, ok, ok, ok, ok};
+        QTest::newRow("input 2 refused") << u"AT+EGINP=2*"_qs << QByteArray("ERROR") << QString() << false << false << 1
+                                         << QStringList{ok, ok, ok, ok, u"ERROR"_qs, ok};
+        QTest::newRow("a numbered error") << u"AT+EGFM=*"_qs << QByteArray("+CME ERROR: 10") << QString() << false
+                                          << false << 1 << QStringList{ok, u"+CME ERROR: 10"_qs, ok, ok, ok, ok};
+        QTest::newRow("numeric answers") << QString() << QByteArray() << QString() << true << false << 0
+                                         << QStringList{ok, ok, ok, ok, ok, ok};
+        QTest::newRow("numeric, refused") << u"AT+CFUN=1"_qs << QByteArray("ERROR") << QString() << true << false << 1
+                                          << QStringList{u"ERROR"_qs, ok, u"ERROR"_qs, ok, ok, ok};
+        QTest::newRow("numeric, a numbered error")
+            << u"AT+EGINP=3*"_qs << QByteArray("+CMS ERROR: 500") << QString() << true << false << 1
+            << QStringList{ok, ok, ok, ok, ok, u"+CMS ERROR: 500"_qs};
+        QTest::newRow("input 3 not answered") << QString() << QByteArray() << u"AT+EGINP=3*"_qs << false << false << 1
+                                              << QStringList{ok, ok, ok, ok, ok, u"no answer"_qs};
+        QTest::newRow("stop at the refusal") << u"AT+EGINP=2*"_qs << QByteArray("ERROR") << QString() << false << true
+                                             << 1 << QStringList{ok, ok, ok, ok, u"ERROR"_qs};
+    }
+
+    void verdictsOfARun()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QByteArray, code);
+        QFETCH(QString, silent);
+        QFETCH(bool, numeric);
+        QFETCH(bool, stop);
+        QFETCH(int, status);
+        QFETCH(QStringList, verdicts);
+        PtyModem modem(u"GenPro24e"_qs);
+        if (!refused.isEmpty())
+            modem.simulator().refuse(refused, code);
+        if (!silent.isEmpty())
+            modem.simulator().silence(silent);
+        modem.simulator().setNumeric(numeric);
+        QStringList arguments{u"autoset"_qs,      u"--port"_qs, modem.slavePath(), u"--type"_qs, u"24e"_qs,
+                              u"--reset-wait"_qs, u"0"_qs,      u"--timeout"_qs,   u"0.2"_qs,    u"--json"_qs};
+        if (stop)
+            arguments << u"--stop-on-error"_qs;
+        const Run r = run(arguments);
+        QCOMPARE(r.status, status);
+        QStringList found;
+        const QStringList objects = r.out.split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &object : objects.mid(0, objects.size() - 1)) {
+            const QJsonObject line = QJsonDocument::fromJson(object.toUtf8()).object();
+            found << line[u"verdict"_qs].toString();
+            QCOMPARE(line[u"accepted"_qs].toBool(), line[u"verdict"_qs].toString() == ok());
+        }
+        QCOMPARE(found, verdicts);
+        // The access code of the SMS control mode is masked in the output, echo and all.
+        QVERIFY2(!r.out.contains(u"8170"_qs) && r.out.contains(u"AT+EGFM=1,\\\"SMS_CONTROL*******"_qs),
+                 qPrintable(r.out));
     }
 
     // A modem that never answers: each command ends at the timeout; --stop-on-error ends the run
