@@ -44,7 +44,7 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
-# The program and the simulated modem only, not the tests and fuzz targets.
+# The program, pendrak-cli and the simulated modem only, not the tests and fuzz targets.
 program: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS) --target pendrak genpro-sim pendrak-cli
 
