@@ -422,6 +422,30 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath(u"elsewhere"_qs)));
     }
 
+    // The ports as the window's list shows them, what each is, and the devices left out with why.
+    void portsAreListedWithTheirReasons()
+    {
+        PtyModem free;
+        PtyModem held;
+        QProcess holder;
+        holder.setStandardInputFile(held.slavePath());
+        holder.start(u"sleep"_qs, {u"60"_qs});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY(!SerialPort::portExists(QFile::encodeName(held.slavePath()).toStdString()));
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(free.slavePath() + u':' + held.slavePath()));
+        const Run r = run({u"ports"_qs});
+        qunsetenv("PENDRAK_EXTRA_PORTS");
+        const qint64 pid = holder.processId();
+        holder.kill();
+        holder.waitForFinished();
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, free.slavePath() + u"\n    pseudo-terminal (a simulated modem or another program's line)\n"_qs);
+        QCOMPARE(r.err,
+                 u"Serial devices that cannot be used:\n    %1: The port is busy: in use by sleep, process %2.\n"_qs
+                     .arg(held.slavePath())
+                     .arg(pid));
+    }
+
     // Ctrl+C: the line being written goes out whole, the port is closed, the summary so far is
     // printed and the status is 130.
     void ctrlCEndsAfterTheLineBeingWritten()
