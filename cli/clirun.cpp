@@ -212,7 +212,7 @@ int Run::session(const Options &options)
     QElapsedTimer clock;
     clock.start();
     session.start();
-    if (!session.results().empty() || session.lineCount() > 0)
+    if (!session.isFinished()) // a line lost at the first write ends it at once
         loop.exec();
     SerialPort::closePort();
 

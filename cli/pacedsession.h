@@ -55,6 +55,7 @@ public:
     int lineCount() const { return int(m_lines.size()); }
     bool lineLost() const { return m_lost; }
     bool wasInterrupted() const { return m_interrupted; }
+    bool isFinished() const { return m_finished; }
 
 signals:
     void lineSent(int index, const QString &shown);

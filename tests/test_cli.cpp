@@ -9,6 +9,7 @@
 #include "testsupport.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -444,6 +445,25 @@ private slots:
                  u"Serial devices that cannot be used:\n    %1: The port is busy: in use by sleep, process %2.\n"_qs
                      .arg(held.slavePath())
                      .arg(pid));
+    }
+
+    // A pulled cable ends the run at once with the port error, not at the timeout.
+    void aLostLineEndsTheRun()
+    {
+        PtyModem modem;
+        modem.simulator().silence(u"AT+EGINP=1*"_qs);
+        QTimer::singleShot(200, &modem, &PtyModem::hangUp);
+        QElapsedTimer clock;
+        clock.start();
+        const Run r = run({u"autoset"_qs, u"--port"_qs, modem.slavePath(), u"--type"_qs, u"25e"_qs, u"--reset-wait"_qs,
+                           u"0"_qs, u"--timeout"_qs, u"20"_qs});
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(u"the line to the modem is lost (port %1)"_qs.arg(modem.slavePath())),
+                 qPrintable(r.err));
+        QVERIFY2(r.out.contains(u"AT+EGINP=1,1,00005,\"O\",\"S\",1,0"_qs) && r.out.contains(u"no answer"_qs),
+                 qPrintable(r.out));
+        QVERIFY(!SerialPort::isOpen());
     }
 
     // Ctrl+C: the line being written goes out whole, the port is closed, the summary so far is
