@@ -42,7 +42,7 @@ install(CODE "set(pendrak_objcopy \"${CMAKE_OBJCOPY}\")
 set(pendrak_bindir \"${CMAKE_INSTALL_BINDIR}\")")
 install(CODE [[
 if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program pendrak genpro-sim)
+    foreach(program pendrak pendrak-cli genpro-sim)
         execute_process(
             COMMAND "${pendrak_objcopy}" --remove-section=.comment --remove-section=.note
                     "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${pendrak_bindir}/${program}"
