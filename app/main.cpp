@@ -51,6 +51,8 @@ int main(int argc, char *argv[])
         QString error;
         if (!demoModem.start(&error)) {
             std::fprintf(stderr, "pendrak: %s\n", qPrintable(error));
+            // Started from a menu, or on Windows, there is no console to read it on.
+            MessageBox::demoFailed(nullptr, error);
             return 1;
         }
         const QByteArray extra = qgetenv("PENDRAK_EXTRA_PORTS");

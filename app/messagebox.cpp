@@ -58,6 +58,13 @@ bool confirmDelete(QWidget *parent, const QString &text)
            == QMessageBox::Yes;
 }
 
+void demoFailed(QWidget *parent, const QString &reason)
+{
+    show(parent,
+         {QMessageBox::Critical, QString::fromUtf16(AppInfo::Title), QStringLiteral("The demo cannot start."), reason},
+         QMessageBox::Ok);
+}
+
 void settingsWarning(QWidget *parent, const QStringList &problems)
 {
     if (problems.isEmpty())
