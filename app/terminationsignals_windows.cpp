@@ -1,55 +1,27 @@
-// Windows side of TerminationSignals: the console's control events (Ctrl+C, Ctrl+Break, the
-// console window closed), for a program started from a console. The handler runs on a thread of
-// the system's; it notes the event and sets a Win32 event, which the event loop watches. Logging
-// off and shutting down reach the windows as window messages, which Qt turns into closing them.
+// Windows side of TerminationSignals. A window program gets no signals and no console events; the
+// system asks it to end when the session ends (logging off, shutting down: WM_QUERYENDSESSION),
+// which Qt reports as commitDataRequest. The request is taken as a signal is on POSIX: the windows
+// close and the event loops end while Windows still waits for the answer; the process it ends
+// afterwards has released the port. A request reports the number 0.
 #include "terminationsignals.h"
 
-#include <QWinEventNotifier>
-
-#include <atomic>
-
-#include <windows.h>
+#include <QGuiApplication>
+#include <QSessionManager>
 
 namespace {
 
-std::atomic<HANDLE> g_event{nullptr};
-std::atomic<int> g_lastEvent{0};
-QWinEventNotifier *g_notifier = nullptr;
-
-BOOL WINAPI onControlEvent(DWORD event)
-{
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
-        return FALSE;
-    const HANDLE wake = g_event.load();
-    if (!wake)
-        return FALSE;
-    g_lastEvent.store(int(event));
-    ::SetEvent(wake);
-    return TRUE;
-}
+bool g_installed = false;
 
 } // namespace
 
 bool TerminationSignals::install()
 {
-    if (g_event.load())
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (g_installed || !app)
         return false;
-    const HANDLE wake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!wake)
-        return false;
-    g_notifier = new QWinEventNotifier(wake, this);
-    connect(g_notifier, &QWinEventNotifier::activated, this, [this] { end(g_lastEvent.load()); });
-    g_event.store(wake);
-    // Without a console there are no control events; the instance is active all the same.
-    ::SetConsoleCtrlHandler(onControlEvent, TRUE);
+    g_installed = true;
+    connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { end(0); });
     return true;
 }
 
-void TerminationSignals::uninstall()
-{
-    ::SetConsoleCtrlHandler(onControlEvent, FALSE);
-    delete g_notifier;
-    g_notifier = nullptr;
-    // The handle stays open: a handler already running on the system's thread may still set it.
-    g_event.store(nullptr);
-}
+void TerminationSignals::uninstall() { g_installed = false; }
