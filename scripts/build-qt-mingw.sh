@@ -58,6 +58,18 @@ fi
   apt-get source -qq "qt6-base=$version" >/dev/null 2>&1 ||
   { echo "apt-get source qt6-base=$version failed: a deb-src line for bookworm is needed" >&2; exit 1; })
 ln -sfn "$(ls -d "$entry"/download/qt6-base-*/ | head -n1)" src
+if [ "$modules" = gui ]; then
+  # Qt 6.4.2's windows platform plugin asks the dynamic OpenGL loader in isSoftwareGl() even when
+  # OpenGL is configured out, and does not compile there; the question is kept to builds with
+  # OpenGL. (sed -i writes a new file: a source shared with another entry by hard links keeps its
+  # own.)
+  sed -i '/^static inline bool isSoftwareGl()$/,/^}$/ s/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+    src/src/plugins/platforms/windows/qwindowswindow.cpp
+  # It also offers the DirectWrite font database, which QtGui compiles only with Direct2D (off
+  # here): the offer is kept to builds that have it. GDI draws the text, as Qt 6.4 does by default.
+  sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' \
+    src/src/plugins/platforms/windows/qwindowsintegration.cpp
+fi
 
 # Only what the module set needs: no network, no databases, no D-Bus, no OpenGL or Vulkan. Static,
 # so the programs need no Qt DLLs beside them, on Windows and under Wine alike. The window set

@@ -4,7 +4,9 @@
 ; Installs for every user into Program Files, with a Start-menu entry and an uninstaller listed
 ; under "Apps & features". Each user's settings (%APPDATA%\pendrak) are theirs: the uninstaller
 ; leaves them. /S installs and uninstalls without asking.
-Unicode true
+; A 64-bit installer for a 64-bit program: it runs where the program runs, and under a Wine
+; without its 32-bit part.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
