@@ -7,10 +7,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 WINDOWS_BUILD ?= build-windows
+WINDOWS_APP_BUILD ?= build-windows-app
 QT_JOBS ?= $(JOBS)
 JOBS ?= 2
 
-.PHONY: all deps test-deps windows-deps test-windows fuzz-deps package-deps format-deps bench build program run demo package screenshots test test-sanitize fuzz slow-test kill-saves sim format clean
+.PHONY: all deps test-deps windows-deps test-windows windows windows-package windows-try test-windows-app windows-app-deps fuzz-deps package-deps format-deps bench build program run demo package screenshots test test-sanitize fuzz slow-test kill-saves sim format clean
 
 all: build
 
@@ -22,6 +23,9 @@ test-deps:
 
 windows-deps:
 	@scripts/install-deps.sh windows
+
+windows-app-deps:
+	@scripts/install-deps.sh windows-app
 
 fuzz-deps:
 	@scripts/install-deps.sh fuzz
@@ -92,6 +96,39 @@ test-windows: deps windows-deps $(BUILD)/CMakeCache.txt
 	cd $(WINDOWS_BUILD) && WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix WINEDEBUG=-all \
 		$(CURDIR)/scripts/wine-sandboxed.sh ctest --output-on-failure -j$(JOBS)
 
+# The program for 64-bit Windows: $(WINDOWS_APP_BUILD)/app/pendrak.exe, linked statically (Qt, the
+# "windows" platform plugin, the compiler's runtime), so it runs from a folder with nothing else
+# installed; with its version record and icon. QtGui and QtWidgets for MinGW are built once into
+# the cache beside the one of make test-windows (about 40-60 minutes; "gui" in its name).
+windows: deps windows-app-deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS) --target genpro-sim
+	qt=$$(scripts/build-qt-mingw.sh cmake/mingw-w64-x86_64.cmake $(QT_JOBS) gui | tail -n 1) && \
+	cmake -S . -B $(WINDOWS_APP_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAK_WARNINGS_AS_ERRORS=ON \
+		-DPENDRAK_WINDOWS_APP=ON \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DPENDRAK_MINGW_QT=$$qt \
+		-DQt6_DIR=$$qt/lib/cmake/Qt6 -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+		-DPENDRAK_NATIVE_SIMULATOR=$(CURDIR)/$(BUILD)/tools/genpro-sim >/dev/null
+	cmake --build $(WINDOWS_APP_BUILD) -j$(JOBS) --target pendrak
+
+# The installer $(WINDOWS_APP_BUILD)/pendrak-<version>-setup.exe (NSIS) and the plain
+# pendrak-<version>-windows-x64.zip.
+windows-package: windows
+	scripts/windows-package.sh $(WINDOWS_APP_BUILD)
+
+# The installer tried under Wine: a silent install into a fresh Wine prefix, the installed program
+# started under a virtual X server, COM5 played by the simulated modem; screenshots into docs/.
+windows-try: windows-package
+	scripts/windows-try.sh $(WINDOWS_APP_BUILD) $(BUILD)/tools/genpro-sim docs
+
+# The window tests built for Windows and run through Wine with the "windows" platform plugin,
+# under a virtual X server; their modem is behind COM5 (tests/windows/ptymodem.h).
+test-windows-app: windows
+	cmake --build $(WINDOWS_APP_BUILD) -j$(JOBS)
+	scripts/wine-prefix.sh $(WINDOWS_APP_BUILD)/wineprefix $(WINDOWS_APP_BUILD)/ports
+	cd $(WINDOWS_APP_BUILD) && WINEPREFIX=$(CURDIR)/$(WINDOWS_APP_BUILD)/wineprefix WINEDEBUG=-all \
+		xvfb-run -a -s "-screen 0 1024x768x24" \
+		$(CURDIR)/scripts/wine-sandboxed.sh ctest --output-on-failure -L window
+
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer; any report
 # ends the test that made it, and so fails the run.
 $(SANITIZE_BUILD)/CMakeCache.txt:
@@ -148,4 +185,4 @@ format: format-deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) $(WINDOWS_APP_BUILD)

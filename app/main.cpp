@@ -50,8 +50,10 @@ int main(int argc, char *argv[])
     if (demo) {
         I18n::Phrase error;
         if (!demoModem.start(&error)) {
-            const QString said = error.in(I18n::startLanguage(QLocale::system()));
-            std::fprintf(stderr, "pendrak: %s\n", said.toLocal8Bit().constData());
+            const I18n::Language language = I18n::startLanguage(QLocale::system());
+            std::fprintf(stderr, "pendrak: %s\n", error.in(language).toLocal8Bit().constData());
+            // Started from a menu, or on Windows, there is no console to read it on.
+            MessageBox::demoFailed(nullptr, error, language);
             return 1;
         }
         const QByteArray extra = qgetenv("PENDRAK_EXTRA_PORTS");

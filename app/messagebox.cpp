@@ -58,6 +58,14 @@ bool confirmDelete(QWidget *parent, const QString &text)
            == QMessageBox::Yes;
 }
 
+void demoFailed(QWidget *parent, const I18n::Phrase &reason, I18n::Language language)
+{
+    show(parent,
+         {QMessageBox::Critical, QString::fromUtf16(AppInfo::Title),
+          I18n::addedText(language, I18n::AddedText::DemoCannotStart), reason.in(language)},
+         QMessageBox::Ok);
+}
+
 void settingsWarning(QWidget *parent, const I18n::Phrases &problems, I18n::Language language)
 {
     if (problems.empty())

@@ -43,6 +43,8 @@ void connectionLost(QWidget *parent, const QString &text);
 void fileError(QWidget *parent, const QString &message);
 // True if the user answers Yes to the delete question `text`.
 bool confirmDelete(QWidget *parent, const QString &text);
+// The demo (pendrak --demo) could not start its simulated modem; `reason` says why.
+void demoFailed(QWidget *parent, const I18n::Phrase &reason, I18n::Language language);
 // What was found wrong with the settings file and its values, one line each.
 void settingsWarning(QWidget *parent, const I18n::Phrases &problems, I18n::Language language);
 

@@ -4,7 +4,8 @@
 
 class QTimer;
 
-// Ends the program when the system asks it to (on POSIX: SIGTERM, SIGHUP, SIGINT) the way closing
+// Ends the program when the system asks it to (on POSIX: SIGTERM, SIGHUP, SIGINT; on Windows: the
+// session ending) the way closing
 // its windows does: every window and box closes, every event loop ends, and main() returns, so
 // that the main window's destructor closes the serial port and releases it. The request is taken
 // from the signal handler into the event loop; nothing else runs in the handler.

@@ -472,6 +472,16 @@ constexpr Row kRows[] = {
      u"cannot write the record %1: %2",
      u"impossible d'écrire le compte rendu %1 : %2",
      u"no se puede escribir el registro %1: %2"},
+    {AddedText::DemoCannotStart,
+     u"Die Demo kann nicht starten.",
+     u"The demo cannot start.",
+     u"La démo ne peut pas démarrer.",
+     u"La demostración no puede iniciarse."},
+    {AddedText::DemoNeedsPseudoTerminal,
+     u"das simulierte Modem der Demo (genpro-sim) spielt seine Leitung auf einem Linux-Pseudo-Terminal, das es unter Windows nicht gibt. Starten Sie die Demo unter Linux oder schließen Sie ein Modem an eine COM-Schnittstelle an.",
+     u"the demo's simulated modem (genpro-sim) plays its line on a Linux pseudo-terminal, which Windows has not got. Start the demo on Linux, or connect a modem to a COM port.",
+     u"le modem simulé de la démo (genpro-sim) joue sa ligne sur un pseudo-terminal Linux, que Windows n'a pas. Lancez la démo sous Linux, ou branchez un modem sur un port COM.",
+     u"el módem simulado de la demostración (genpro-sim) usa como línea un pseudoterminal de Linux, que Windows no tiene. Inicie la demostración en Linux o conecte un módem a un puerto COM."},
 };
 // clang-format on
 

@@ -79,7 +79,9 @@ enum class AddedText {
     CliSummary, // %1 commands, %2 accepted, %3 refused, %4 not answered, %5 seconds
     CliInterrupted,
     CliNoPorts,
-    CliLogRefused, // %1 the file, %2 why
+    CliLogRefused,           // %1 the file, %2 why
+    DemoCannotStart,         // the box when pendrak --demo cannot start its simulator
+    DemoNeedsPseudoTerminal, // Windows
     Count
 };
 

@@ -4,7 +4,10 @@
 # and man, which checks the manual pages. With "fuzz", clang and its libFuzzer and sanitizer
 # runtimes; with "package", what CPack needs to read the binaries' dependencies and lintian, which
 # checks the package. With "windows", the MinGW-w64 compilers, Wine and what getting Debian's Qt
-# source needs (and a deb-src line for it, if there is none). With "bench", the programs compared,
+# source needs (and a deb-src line for it, if there is none); "windows-app" adds NSIS, zip, the X
+# tools that drive the program under Wine, and the fonts Wine recommends (its own Tahoma and
+# Courier, Liberation for Arial and Courier New), without which Wine draws the windows in whatever
+# fonts the machine has. With "bench", the programs compared,
 # the X tools and the libraries of the benchmarks' helpers. "format" installs clang-format alone.
 set -euo pipefail
 
@@ -17,9 +20,12 @@ case "${1:-}" in
   fuzz) packages+=(clang libclang-rt-dev) ;;
   format) packages=(clang-format) ;;
   windows) packages+=(g++-mingw-w64-x86-64 wine wine64 dpkg-dev ninja-build python3 util-linux) ;;
+  windows-app) packages+=(g++-mingw-w64-x86-64 wine wine64 dpkg-dev ninja-build python3 util-linux nsis zip
+    fonts-wine fonts-liberation
+    xvfb xauth xdotool imagemagick) ;;
 esac
 
-if [ "${1:-}" = windows ] && ! grep -rqs '^\(deb-src\|Types:.*deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+if [[ "${1:-}" = windows* ]] && ! grep -rqs '^\(deb-src\|Types:.*deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   sources_needed=1
 fi
 

@@ -1,24 +1,11 @@
-// Window captions as the window system shows them, read back from the X server with xprop.
+// Window captions as the window system shows them, read back from it (showntitle_*.cpp).
+#include "showntitle.h"
 #include "windowtest.h"
 
 #include <QDialog>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QRegularExpression>
 
 namespace {
-
-// The title the window manager reads for `window` (_NET_WM_NAME, as xprop prints it).
-QString shownTitle(const QWidget *window)
-{
-    QProcess xprop;
-    xprop.start(u"xprop"_qs, {u"-id"_qs, QString::number(window->winId()), u"_NET_WM_NAME"_qs});
-    if (!xprop.waitForFinished(5000))
-        return u"(xprop did not answer)"_qs;
-    const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
-    const QRegularExpressionMatch m = QRegularExpression(u"= \"(.*)\"\\s*$"_qs).match(out);
-    return m.hasMatch() ? m.captured(1) : out.trimmed();
-}
 
 // Reads the title of the modal window that the next action opens, once the window system shows it.
 NextModal readNextModalTitle(const QString &expected, QString &title)
@@ -39,8 +26,8 @@ class TestTitles : public WindowTest
 private slots:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != u"xcb")
-            QSKIP("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+        if (const QString why = shownTitleUnavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         MessageBox::setFallbackAnswer(std::nullopt); // the boxes show for real here
         // The desktop name is set as the program sets it; it must not reach the captions.
         QGuiApplication::setApplicationName(u"pendrak"_qs);

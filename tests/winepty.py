@@ -8,15 +8,18 @@ side until it ends, then exits with its status:
   COM5, the modem line: by default a pseudo-terminal of its own whose received bytes are kept
   for the test to ask for; with --modem CMD the pseudo-terminal of a program that prints its
   path on its first line (the simulator, genpro-sim --follow-stdin), which then answers itself.
+  With --tap FILE before --modem, COM5 is a pseudo-terminal of its own again, relayed both ways
+  to the program's, and every byte the Windows side sends is also written to FILE.
 
   COM6, the test's control line, one command a line, each answered with one line:
     send HEX          the bytes go out on COM5 at once            -> ok
     later MS HEX      the bytes go out on COM5 after MS ms        -> ok
     take N            waits (10 s at most) for N bytes from COM5  -> HEX of them (fewer: timeout)
+    drain             at once, every byte from COM5 not yet taken -> HEX of them (maybe none)
     line              COM5's settings as the terminal has them    -> RATE BITS PARITY STOPBITS
     hangup            the cable is pulled: COM5's terminal ends, a new one takes its name -> ok
 
-    winepty.py PORTS [--modem CMD...] -- COMMAND...
+    winepty.py PORTS [[--tap FILE] --modem CMD...] -- COMMAND...
 """
 import os
 import selectors
@@ -52,6 +55,13 @@ def relink(link, target):
     os.replace(temporary, link)
 
 
+def write_all(fd, chunk):
+    os.set_blocking(fd, True)
+    while chunk:
+        chunk = chunk[os.write(fd, chunk):]
+    os.set_blocking(fd, False)
+
+
 def line_settings(fd):
     _, _, cflag, _, ispeed, _, _ = termios.tcgetattr(fd)
     bits = {termios.CS5: 5, termios.CS6: 6, termios.CS7: 7, termios.CS8: 8}[cflag & termios.CSIZE]
@@ -70,18 +80,29 @@ def main():
     rest = sys.argv[2:]
     split = rest.index("--")
     options, command = rest[:split], rest[split + 1:]
+    tap_path = None
+    if options[:1] == ["--tap"]:
+        tap_path, options = options[1], options[2:]
     modem_command = options[1:] if options[:1] == ["--modem"] else None
 
     control = Pty(os.path.join(ports, "com6"))
     modem_program = None
     data = None
+    modem_line = None  # the program's terminal, when tapped
+    tap = None
     if modem_command:
         modem_program = subprocess.Popen(modem_command, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         path = modem_program.stdout.readline().decode().strip()
         if not path.startswith("/dev/"):
             print(f"winepty: {modem_command[0]} named no port", file=sys.stderr)
             return 1
-        relink(os.path.join(ports, "com5"), path)
+        if tap_path:
+            modem_line = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+            tty.setraw(modem_line)
+            tap = open(tap_path, "wb", buffering=0)
+            data = Pty(os.path.join(ports, "com5"))
+        else:
+            relink(os.path.join(ports, "com5"), path)
     else:
         data = Pty(os.path.join(ports, "com5"))
 
@@ -94,6 +115,8 @@ def main():
     selector.register(control.master, selectors.EVENT_READ, "control")
     if data:
         selector.register(data.master, selectors.EVENT_READ, "data")
+    if modem_line is not None:
+        selector.register(modem_line, selectors.EVENT_READ, "modem")
 
     def answer(text):
         os.set_blocking(control.master, True)
@@ -110,8 +133,13 @@ def main():
                 chunk = os.read(key.fd, 65536)
             except (BlockingIOError, OSError):
                 continue
-            if key.data == "data":
+            if key.data == "data" and tap:
+                tap.write(chunk)
+                write_all(modem_line, chunk)
+            elif key.data == "data":
                 received += chunk
+            elif key.data == "modem":
+                write_all(data.master, chunk)
             else:
                 command_buffer += chunk
         now = time.monotonic()
@@ -125,7 +153,7 @@ def main():
             if not words:
                 continue
             verb = words[0]
-            if data is None:
+            if data is None or tap:
                 answer("error: the modem line is another program's")
             elif verb == "send":
                 os.write(data.master, bytes.fromhex(words[1]) if len(words) > 1 else b"")
@@ -135,6 +163,9 @@ def main():
                 answer("ok")
             elif verb == "take":
                 waiting_take = (int(words[1]), time.monotonic() + 10)
+            elif verb == "drain":
+                answer(bytes(received).hex())
+                received.clear()
             elif verb == "line":
                 answer(line_settings(data.slave))
             elif verb == "hangup":

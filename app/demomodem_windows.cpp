@@ -1,0 +1,11 @@
+// Windows side of DemoModem: the simulated modem plays its line on a pseudo-terminal, which
+// Windows has not got, so the demo says so instead of starting.
+#include "demomodem.h"
+
+DemoModem::~DemoModem() = default;
+
+bool DemoModem::start(I18n::Phrase *error)
+{
+    *error = I18n::AddedText::DemoNeedsPseudoTerminal;
+    return false;
+}
