@@ -112,16 +112,17 @@ void MainWindow::setupPictures()
     for (const auto &[label, language] : flags)
         label->setPixmap(Artwork::flag(language, label->size()));
 
-    ui->infoButton->setIcon(Artwork::standardIcon(QStyle::SP_MessageBoxInformation));
-    ui->infoButton->setIconSize(QSize(22, 22));
-    ui->connectButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogYesButton));
-    ui->disconnectButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogNoButton));
-    ui->sendAllButton->setIcon(Artwork::standardIcon(QStyle::SP_ArrowUp));
-    ui->loadButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogOpenButton));
-    ui->saveButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogSaveButton));
+    using Artwork::Glyph;
+    ui->infoButton->setIcon(Artwork::glyph(Glyph::Info));
+    ui->infoButton->setIconSize(Artwork::glyphSize(Glyph::Info));
+    ui->connectButton->setIcon(Artwork::glyph(Glyph::Connect));
+    ui->disconnectButton->setIcon(Artwork::glyph(Glyph::Disconnect));
+    ui->sendAllButton->setIcon(Artwork::glyph(Glyph::SendAll));
+    ui->loadButton->setIcon(Artwork::glyph(Glyph::Load));
+    ui->saveButton->setIcon(Artwork::glyph(Glyph::Save));
     for (GlyphButton *step : {ui->autosetButton, ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton,
                               ui->setIdentityButton, ui->setSmsTextButton})
-        step->setIcon(Artwork::standardIcon(QStyle::SP_DialogApplyButton));
+        step->setIcon(Artwork::glyph(Glyph::Done));
 }
 
 void MainWindow::connectSignals()
