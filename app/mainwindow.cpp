@@ -92,12 +92,6 @@ MainWindow::MainWindow(const ToolSettings &settings, QWidget *parent)
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     setupWindow();
-
-    // The secondary windows live as long as the main window and are shown when needed.
-    m_infoWindow = new InfoWindow(m_settings.makerName, m_settings.webAddress, m_settings.authorLine, this);
-    m_identityDialog = new IdentityDialog(this);
-    m_phoneDialog = new PhoneNumberDialog(m_set, this);
-    m_smsDialog = new SmsTextDialog(m_set, this);
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
@@ -275,6 +269,8 @@ void MainWindow::onModemTypePicked(int index)
 
 void MainWindow::onInfoClicked()
 {
+    if (!m_infoWindow)
+        m_infoWindow = new InfoWindow(m_settings.makerName, m_settings.webAddress, m_settings.authorLine, this);
     m_infoWindow->show();
     m_infoWindow->raise();
     m_infoWindow->activateWindow();
