@@ -75,10 +75,14 @@ void AnswerDisplay::append(const QByteArray &bytes)
         for (int i = 0; i < dropped && block.isValid(); ++i, block = block.next())
             droppedLines += qMax(1, block.lineCount());
     }
-    // Position set directly: moving the cursor would lay out the last line first.
+    // In an edit block: outside one, the cursor lays out the line it comes to stand on after the
+    // move and after the insertion, to learn an x position nothing here asks for. The block ends
+    // before the oldest lines go, or the document would lay out everything between the two edits.
     QTextCursor cursor(document);
+    cursor.beginEditBlock();
     cursor.setPosition(document->characterCount() - 1);
     cursor.insertText(insert);
+    cursor.endEditBlock();
     dropOldest();
     if (followEnd)
         bar->setValue(bar->maximum());
@@ -103,8 +107,10 @@ void AnswerDisplay::dropOldest()
     // Selected by position: the document's own line bound moves a cursor over the dropped lines,
     // which lays out each of them just before it goes.
     QTextCursor cursor(document);
+    cursor.beginEditBlock(); // as in append(): no x position wanted
     cursor.setPosition(document->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    cursor.endEditBlock();
     // Lets the document give back the memory of the dropped text, as its own bound does.
     document->setUndoRedoEnabled(false);
 }

@@ -1,7 +1,7 @@
 #include "artwork.h"
 
-#include <QApplication>
-#include <QHash>
+#include <array>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -97,13 +97,23 @@ QPixmap logo(const QSize &size)
     return pixmap;
 }
 
-QIcon standardIcon(QStyle::StandardPixmap which)
+QSize glyphSize(Glyph which) { return which == Glyph::Info ? QSize(22, 22) : QSize(16, 16); }
+
+QIcon glyph(Glyph which)
 {
-    static QHash<int, QIcon> icons;
-    auto found = icons.find(which);
-    if (found == icons.end())
-        found = icons.insert(which, QApplication::style()->standardIcon(which));
-    return *found;
+    // The file names scripts/render-glyphs.sh gives the images of data/glyphs/*.svg.
+    static constexpr const char16_t *names[]
+        = {u"connect", u"disconnect", u"sendall", u"load", u"save", u"done", u"confirm", u"cancel", u"info"};
+    static_assert(std::size(names) == std::size(AllGlyphs));
+    static std::array<QIcon, std::size(AllGlyphs)> icons;
+    QIcon &icon = icons[size_t(which)];
+    if (icon.isNull()) {
+        const QString name = QString::fromUtf16(names[size_t(which)]);
+        const QSize size = glyphSize(which);
+        for (const int scale : {1, 2})
+            icon.addFile(QStringLiteral(":/glyphs/%1-%2.png").arg(name).arg(size.width() * scale), size * scale);
+    }
+    return icon;
 }
 
 } // namespace Artwork

@@ -2,16 +2,23 @@
 
 #include <QIcon>
 #include <QPixmap>
-#include <QStyle>
 
 #include "languages.h"
 
-// Pictures the program paints itself: the four flags and the maker's logo; and the style's glyphs.
+// Pictures the program paints itself (the four flags and the maker's logo) and the button glyphs
+// drawn for it, which it carries as images in its resources.
 namespace Artwork {
+
+enum class Glyph { Connect, Disconnect, SendAll, Load, Save, Done, Confirm, Cancel, Info };
+inline constexpr Glyph AllGlyphs[] = {Glyph::Connect, Glyph::Disconnect, Glyph::SendAll, Glyph::Load, Glyph::Save,
+                                      Glyph::Done,    Glyph::Confirm,    Glyph::Cancel,  Glyph::Info};
 
 QPixmap flag(I18n::Language language, const QSize &size);
 QPixmap logo(const QSize &size);
-// The application style's glyph, looked up once per run: each lookup reads image files.
-QIcon standardIcon(QStyle::StandardPixmap which);
+// A button glyph at its size and at twice it; the disabled look is the one QIcon derives. Made once
+// per run, its images read when first painted.
+QIcon glyph(Glyph which);
+// The size a glyph is drawn for: the info button's is larger than the others'.
+QSize glyphSize(Glyph which);
 
 } // namespace Artwork

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
 
 namespace DialogSupport {
 
@@ -26,8 +25,8 @@ void prepareWindow(QDialog *dialog)
 
 void prepareButtons(QDialog *dialog, QPushButton *confirm, QPushButton *cancel)
 {
-    confirm->setIcon(Artwork::standardIcon(QStyle::SP_DialogOkButton));
-    cancel->setIcon(Artwork::standardIcon(QStyle::SP_DialogCancelButton));
+    confirm->setIcon(Artwork::glyph(Artwork::Glyph::Confirm));
+    cancel->setIcon(Artwork::glyph(Artwork::Glyph::Cancel));
     confirm->setDefault(true);
     QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

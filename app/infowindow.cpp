@@ -5,7 +5,6 @@
 #include "dialogsupport.h"
 
 #include <QDesktopServices>
-#include <QStyle>
 #include <QUrl>
 
 InfoWindow::InfoWindow(const QString &makerName, const QString &webAddress, const QString &authorLine, QWidget *parent)
@@ -33,7 +32,7 @@ InfoWindow::InfoWindow(const QString &makerName, const QString &webAddress, cons
     palette.setColor(QPalette::WindowText, Qt::blue);
     ui->webAddressLabel->setPalette(palette);
 
-    ui->closeButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogOkButton));
+    ui->closeButton->setIcon(Artwork::glyph(Artwork::Glyph::Confirm));
     connect(ui->webAddressLabel, &ClickableLabel::clicked, this, &InfoWindow::onAddressClicked);
     connect(ui->closeButton, &QPushButton::clicked, this, &InfoWindow::onConnectClicked);
 }

@@ -92,12 +92,6 @@ MainWindow::MainWindow(const ToolSettings &settings, QWidget *parent)
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     setupWindow();
-
-    // The secondary windows live as long as the main window and are shown when needed.
-    m_infoWindow = new InfoWindow(m_settings.makerName, m_settings.webAddress, m_settings.authorLine, this);
-    m_identityDialog = new IdentityDialog(this);
-    m_phoneDialog = new PhoneNumberDialog(m_set, this);
-    m_smsDialog = new SmsTextDialog(m_set, this);
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
@@ -112,16 +106,17 @@ void MainWindow::setupPictures()
     for (const auto &[label, language] : flags)
         label->setPixmap(Artwork::flag(language, label->size()));
 
-    ui->infoButton->setIcon(Artwork::standardIcon(QStyle::SP_MessageBoxInformation));
-    ui->infoButton->setIconSize(QSize(22, 22));
-    ui->connectButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogYesButton));
-    ui->disconnectButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogNoButton));
-    ui->sendAllButton->setIcon(Artwork::standardIcon(QStyle::SP_ArrowUp));
-    ui->loadButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogOpenButton));
-    ui->saveButton->setIcon(Artwork::standardIcon(QStyle::SP_DialogSaveButton));
+    using Artwork::Glyph;
+    ui->infoButton->setIcon(Artwork::glyph(Glyph::Info));
+    ui->infoButton->setIconSize(Artwork::glyphSize(Glyph::Info));
+    ui->connectButton->setIcon(Artwork::glyph(Glyph::Connect));
+    ui->disconnectButton->setIcon(Artwork::glyph(Glyph::Disconnect));
+    ui->sendAllButton->setIcon(Artwork::glyph(Glyph::SendAll));
+    ui->loadButton->setIcon(Artwork::glyph(Glyph::Load));
+    ui->saveButton->setIcon(Artwork::glyph(Glyph::Save));
     for (GlyphButton *step : {ui->autosetButton, ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton,
                               ui->setIdentityButton, ui->setSmsTextButton})
-        step->setIcon(Artwork::standardIcon(QStyle::SP_DialogApplyButton));
+        step->setIcon(Artwork::glyph(Glyph::Done));
 }
 
 void MainWindow::connectSignals()
@@ -274,6 +269,8 @@ void MainWindow::onModemTypePicked(int index)
 
 void MainWindow::onInfoClicked()
 {
+    if (!m_infoWindow)
+        m_infoWindow = new InfoWindow(m_settings.makerName, m_settings.webAddress, m_settings.authorLine, this);
     m_infoWindow->show();
     m_infoWindow->raise();
     m_infoWindow->activateWindow();

@@ -116,6 +116,9 @@ private:
     void sendListedRow(int row) override;
     void sendWithValue(const Modem::Send &send) override;
     void sendFromDialog(const Modem::Send &send, GlyphButton *button);
+    PhoneNumberDialog *phoneDialog();
+    SmsTextDialog *smsDialog();
+    IdentityDialog *identityDialog();
     std::array<GlyphButton *, 5> stepButtons() const;
     void showFileError(const QString &message);
     void showAnswerMenu(const QPoint &position);
@@ -138,7 +141,7 @@ private:
     bool m_dataLoaded = false;
     std::unique_ptr<AnswerDisplay> m_answers;
     LineInput *m_userValue = nullptr;
-    InfoWindow *m_infoWindow = nullptr;
+    InfoWindow *m_infoWindow = nullptr; // the secondary windows: made when first opened
     IdentityDialog *m_identityDialog = nullptr;
     PhoneNumberDialog *m_phoneDialog = nullptr;
     SmsTextDialog *m_smsDialog = nullptr;

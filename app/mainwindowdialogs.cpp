@@ -154,55 +154,82 @@ void MainWindow::saveAnswers(const QString &fileName)
 
 // --- entry dialogs -----------------------------------------------------------------------------
 
+// The secondary windows are made when first opened, which start-up need not wait for, and then
+// live as long as the main window: each keeps what it was left showing.
+PhoneNumberDialog *MainWindow::phoneDialog()
+{
+    if (!m_phoneDialog)
+        m_phoneDialog = new PhoneNumberDialog(m_set, this);
+    return m_phoneDialog;
+}
+
+SmsTextDialog *MainWindow::smsDialog()
+{
+    if (!m_smsDialog)
+        m_smsDialog = new SmsTextDialog(m_set, this);
+    return m_smsDialog;
+}
+
+IdentityDialog *MainWindow::identityDialog()
+{
+    if (!m_identityDialog)
+        m_identityDialog = new IdentityDialog(this);
+    return m_identityDialog;
+}
+
 void MainWindow::onSetPhoneNumbersClicked()
 {
-    m_phoneDialog->numberField()->setEnabled(true);
-    m_phoneDialog->setCaptions(messageText(InputCaption), messageText(DestinationNumberCaption),
-                               messageText(SendCaption), messageText(CancelCaption));
-    m_phoneDialog->openOnFirstSlot();
-    if (m_phoneDialog->exec() != QDialog::Accepted)
+    PhoneNumberDialog *dialog = phoneDialog();
+    dialog->numberField()->setEnabled(true);
+    dialog->setCaptions(messageText(InputCaption), messageText(DestinationNumberCaption), messageText(SendCaption),
+                        messageText(CancelCaption));
+    dialog->openOnFirstSlot();
+    if (dialog->exec() != QDialog::Accepted)
         return;
-    const int slot = m_phoneDialog->selectedSlot();
-    const QString number = withoutBlanks(m_phoneDialog->fieldValue());
+    const int slot = dialog->selectedSlot();
+    const QString number = withoutBlanks(dialog->fieldValue());
     m_set.phoneNumber(slot) = number;
     sendFromDialog(Modem::phoneNumberSend(m_table, m_modemType, slot, number), ui->setPhoneNumbersButton);
 }
 
 void MainWindow::onDeletePhoneNumbersClicked()
 {
-    m_phoneDialog->openOnFirstSlot();
-    m_phoneDialog->numberField()->setEnabled(false); // stays so until "Set phone numbers" opens it
-    m_phoneDialog->setCaptions(messageText(DeleteCaption), messageText(DestinationNumberCaption),
-                               messageText(SendCaption), messageText(CancelCaption));
-    if (m_phoneDialog->exec() != QDialog::Accepted)
+    PhoneNumberDialog *dialog = phoneDialog();
+    dialog->openOnFirstSlot();
+    dialog->numberField()->setEnabled(false); // stays so until "Set phone numbers" opens it
+    dialog->setCaptions(messageText(DeleteCaption), messageText(DestinationNumberCaption), messageText(SendCaption),
+                        messageText(CancelCaption));
+    if (dialog->exec() != QDialog::Accepted)
         return;
     if (!MessageBox::confirmDelete(nullptr, messageText(ReallyDeleteMessage)))
         return;
-    const int slot = m_phoneDialog->selectedSlot();
+    const int slot = dialog->selectedSlot();
     m_set.phoneNumber(slot).clear();
     sendFromDialog(Modem::deletePhoneNumberSend(m_table, m_modemType, slot), ui->deletePhoneNumbersButton);
 }
 
 void MainWindow::onSetIdentityClicked()
 {
-    m_identityDialog->setCaptions(messageText(InputCaption), messageText(SendCaption), messageText(CancelCaption));
-    m_identityDialog->load(m_set.identity);
-    if (m_identityDialog->exec() != QDialog::Accepted)
+    IdentityDialog *dialog = identityDialog();
+    dialog->setCaptions(messageText(InputCaption), messageText(SendCaption), messageText(CancelCaption));
+    dialog->load(m_set.identity);
+    if (dialog->exec() != QDialog::Accepted)
         return;
-    const QString identity = m_identityDialog->identityField()->text();
+    const QString identity = dialog->identityField()->text();
     sendFromDialog(Modem::identitySend(m_table, m_modemType, identity), ui->setIdentityButton);
     m_set.identity = identity;
 }
 
 void MainWindow::onSetSmsTextClicked()
 {
-    m_smsDialog->openOnFirstSlot();
-    m_smsDialog->setCaptions(messageText(InputCaption), messageText(SmsChannelCaption), messageText(SendCaption),
-                             messageText(CancelCaption));
-    if (m_smsDialog->exec() != QDialog::Accepted)
+    SmsTextDialog *dialog = smsDialog();
+    dialog->openOnFirstSlot();
+    dialog->setCaptions(messageText(InputCaption), messageText(SmsChannelCaption), messageText(SendCaption),
+                        messageText(CancelCaption));
+    if (dialog->exec() != QDialog::Accepted)
         return;
-    const int channel = m_smsDialog->selectedSlot();
-    sendFromDialog(Modem::smsTextSend(m_table, m_modemType, channel, m_smsDialog->textField()->text()),
+    const int channel = dialog->selectedSlot();
+    sendFromDialog(Modem::smsTextSend(m_table, m_modemType, channel, dialog->textField()->text()),
                    ui->setSmsTextButton);
 }
 

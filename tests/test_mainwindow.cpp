@@ -1,3 +1,4 @@
+#include "artwork.h"
 #include "glyphbutton.h"
 #include "mainwindow.h"
 #include "ptymodem.h"
@@ -27,6 +28,56 @@ private slots:
     }
 
     void cleanup() { closeWindow(); }
+
+    // Each button shows the program's own glyph, at its size and at twice it for a 2x screen, and
+    // greys it when the button is disabled.
+    void buttonGlyphs_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("glyph");
+        QTest::addColumn<int>("size");
+        const std::pair<const char *, Artwork::Glyph> rows[] = {
+            {"connectButton", Artwork::Glyph::Connect}, {"disconnectButton", Artwork::Glyph::Disconnect},
+            {"sendAllButton", Artwork::Glyph::SendAll}, {"loadButton", Artwork::Glyph::Load},
+            {"saveButton", Artwork::Glyph::Save},       {"autosetButton", Artwork::Glyph::Done},
+            {"setSmsTextButton", Artwork::Glyph::Done}, {"infoButton", Artwork::Glyph::Info},
+        };
+        for (const auto &[button, glyph] : rows)
+            QTest::newRow(button) << QString::fromLatin1(button) << int(glyph)
+                                  << (glyph == Artwork::Glyph::Info ? 22 : 16);
+    }
+
+    void buttonGlyphs()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, glyph);
+        QFETCH(int, size);
+        auto *control = child<QAbstractButton>(button);
+        QCOMPARE(control->iconSize(), QSize(size, size));
+        const QIcon icon = control->icon();
+        const QImage own = Artwork::glyph(Artwork::Glyph(glyph)).pixmap(QSize(size, size)).toImage();
+        QCOMPARE(icon.pixmap(QSize(size, size)).toImage(), own);
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(size, size), QSize(2 * size, 2 * size)}));
+        const QImage sharp = icon.pixmap(QSize(size, size), 2.0).toImage();
+        QCOMPARE(sharp.size(), QSize(2 * size, 2 * size));
+        int drawn = 0;
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                drawn += qAlpha(own.pixel(x, y)) > 128;
+        QVERIFY2(drawn > size * size / 10, qPrintable(QString::number(drawn)));
+        QVERIFY(icon.pixmap(QSize(size, size), QIcon::Disabled).toImage() != own);
+    }
+
+    void everyGlyphIsItsOwn()
+    {
+        QSet<QByteArray> seen;
+        for (const Artwork::Glyph glyph : Artwork::AllGlyphs) {
+            const QImage image = Artwork::glyph(glyph).pixmap(Artwork::glyphSize(glyph)).toImage();
+            QVERIFY(!image.isNull());
+            seen.insert(QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
+        }
+        QCOMPARE(seen.size(), int(std::size(Artwork::AllGlyphs)));
+    }
 
     void controlsAtStart_data()
     {
