@@ -89,8 +89,11 @@ std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *
                 const bool timeout = a == u"--timeout";
                 if (!ok || !std::isfinite(seconds) || seconds < 0 || (timeout && seconds == 0) || seconds > 24 * 3600)
                     return refuse(error, {AddedText::CliBadTimeout, {*v}});
-                (timeout ? options.timeoutMs : options.resetWaitMs) = int(std::lround(seconds * 1000));
-                options.timeoutMs = qMax(1, options.timeoutMs);
+                const int ms = int(std::lround(seconds * 1000));
+                if (timeout)
+                    options.timeoutMs = qMax(1, ms); // a positive timeout below 1 ms still waits
+                else
+                    options.resetWaitMs = ms;
             } else {
                 options.logFile = *v;
             }

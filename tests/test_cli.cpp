@@ -1,5 +1,6 @@
 #include "clirun.h"
 #include "commandtable.h"
+#include "filecontent.h"
 #include "modemtypes.h"
 #include "ptymodem.h"
 #include "resultcode.h"
@@ -51,12 +52,6 @@ Run run(const QStringList &arguments)
     result.out = contentOf(out);
     result.err = contentOf(err);
     return result;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -320,11 +315,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString log = dir.filePath(u"session.log"_qs);
-        {
-            QFile earlier(log);
-            QVERIFY(earlier.open(QIODevice::WriteOnly));
-            earlier.write("an earlier session\n");
-        }
+        QVERIFY(writeFile(log, "an earlier session\n"));
         QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         PtyModem modem;
         const QString command = u"AT+EGSMTPPW=\"493817\""_qs;
@@ -333,7 +324,7 @@ private slots:
         QCOMPARE(r.status, 0);
         QCOMPARE(modem.received(), command.toLatin1() + '\r');
         QCOMPARE(modem.simulator().state().smtpPassword, u"493817"_qs);
-        const QByteArray record = readAll(log);
+        const QByteArray record = readFile(log);
         for (const QByteArray &said : {r.out.toUtf8(), record}) {
             QVERIFY2(!said.contains("493817"), said.constData());
             QVERIFY2(said.contains("AT+EGSMTPPW=\"******\""), said.constData());
@@ -350,9 +341,7 @@ private slots:
         const QString site = dir.filePath(u"site.gsm"_qs);
         const QByteArray bytes
             = "---GSM-Modem Configurator---\r\n0171\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nPump\r\n---End---\r\n";
-        QFile file(site);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
+        QVERIFY(writeFile(site, bytes));
         PtyModem modem(u"GenPro24e"_qs);
         const QString log = dir.filePath(u"s.log"_qs);
         const Run r = run({u"send-all"_qs, u"--port"_qs, modem.slavePath(), u"--type"_qs, u"24e"_qs, u"--reset-wait"_qs,
@@ -360,7 +349,7 @@ private slots:
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.contains(u"\n15 commands: 15 accepted, 0 refused, 0 not answered;"_qs), qPrintable(r.out));
         const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-        const QByteArray record = readAll(log);
+        const QByteArray record = readFile(log);
         QVERIFY2(record.contains(" # file " + QFile::encodeName(site) + " sha256 " + hash + '\n'), record.constData());
         QVERIFY2(record.contains("# pendrak-cli send-all on " + QFile::encodeName(modem.slavePath())
                                  + ", GenPro24e, 9600 bit/s"),
@@ -389,10 +378,7 @@ private slots:
         QStringList extra;
         QString said;
         QProcess holder;
-        QFile file(site);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("---GSM-Modem Configurator---\r\n");
-        file.close();
+        QVERIFY(writeFile(site, "---GSM-Modem Configurator---\r\n"));
         if (what == u"busy") {
             holder.setStandardInputFile(port);
             holder.start(u"sleep"_qs, {u"60"_qs});
@@ -406,7 +392,7 @@ private slots:
             site = dir.path();
             said = u"Cannot read \"%1\": not a regular file"_qs.arg(site);
         } else if (what == u"large") {
-            QVERIFY(file.resize(70 * 1024));
+            QVERIFY(QFile::resize(site, 70 * 1024));
             said = u"too large for a configuration file (71680 bytes; at most 65536)"_qs;
         } else {
             QVERIFY(QFile::link(dir.filePath(u"elsewhere"_qs), dir.filePath(u"s.log"_qs)));

@@ -2,6 +2,7 @@
 #include "configfile.h"
 #include "configurationset.h"
 #include "english.h"
+#include "filecontent.h"
 #include "filesystem.h"
 #include "testsupport.h"
 
@@ -30,13 +31,8 @@ QStringList valuesOf(const ConfigurationSet &set)
     return values;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
+// Writes `bytes` to `path`, failing the test where it cannot.
+void writeChecked(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -177,7 +173,7 @@ private slots:
         else if (kind == u"device")
             QVERIFY(QFile::link(u"/dev/zero"_qs, path));
         else if (kind == u"large")
-            writeFile(path, kSaved + QByteArray(ConfigFile::MaxFileSize, ' '));
+            writeChecked(path, kSaved + QByteArray(ConfigFile::MaxFileSize, ' '));
         I18n::Phrase error;
         QVERIFY(!ConfigFile::load(path, &error));
         QVERIFY2(english(error).contains(reason, Qt::CaseInsensitive), qPrintable(english(error)));
@@ -213,7 +209,7 @@ private slots:
         // Through a link, the file it points to changes and the link stays.
         const QString real = dir.filePath(u"real.gsm"_qs);
         const QString link = dir.filePath(u"link.gsm"_qs);
-        writeFile(real, "old");
+        writeChecked(real, "old");
         QVERIFY(QFile::link(real, link));
         QVERIFY2(ConfigFile::save(link, savedSet(), &error), qPrintable(english(error)));
         QVERIFY(QFileInfo(link).isSymLink());
@@ -242,19 +238,19 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
         const QString path = shared + u'/' + name;
         if (exists) {
-            writeFile(path, "old");
+            writeChecked(path, "old");
             if (canBecomeOtherUsers())
                 QCOMPARE(::chown(QFile::encodeName(path).constData(), kSaver, kSaver), 0);
         }
         // Another user's traps: the names an earlier version wrote to, one a link to a file of the
         // saver's own.
         const QString victim = dir.filePath(u"victim.gsm"_qs);
-        writeFile(victim, "the saver's other file");
+        writeChecked(victim, "the saver's other file");
         QStringList planted;
         if (name.size() < 240) // a longer name has no room for them
             planted = QStringList{u'.' + name + u".pendrak-tmp"_qs, u'.' + name + u".tmp"_qs};
         if (!planted.isEmpty()) {
-            writeFile(shared + u'/' + planted[0], "planted");
+            writeChecked(shared + u'/' + planted[0], "planted");
             QVERIFY(QFile::link(victim, shared + u'/' + planted[1]));
         }
         if (canBecomeOtherUsers()) {
@@ -305,7 +301,7 @@ private slots:
         const QString folder = dir.filePath(u"site"_qs);
         QVERIFY(QDir().mkdir(folder));
         const QString path = folder + u"/site.gsm"_qs;
-        writeFile(path, "old");
+        writeChecked(path, "old");
         const QByteArray encoded = QFile::encodeName(path);
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), folderMode == 0755 ? kSaver : 0, 0), 0);
@@ -356,7 +352,7 @@ private slots:
         QVERIFY(QDir().mkdir(shared));
         QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
         const QString target = dir.filePath(u"saver.gsm"_qs);
-        writeFile(target, "old");
+        writeChecked(target, "old");
         QCOMPARE(::chown(QFile::encodeName(target).constData(), kSaver, kSaver), 0);
         const QString link = shared + u"/site.gsm"_qs;
         QVERIFY(QFile::link(target, link));
@@ -394,7 +390,7 @@ private slots:
                 return QByteArray("cannot mount: ") + qt_error_string(errno).toUtf8();
             const QString path = dir.filePath(u"site.gsm"_qs);
             const QByteArray old = "---GSM-Modem Configurator---\r\nold\r\n";
-            writeFile(path, old);
+            writeChecked(path, old);
             if (full == u"inodes") {
                 for (int i = 0; QFile(dir.filePath(QString::number(i))).open(QIODevice::WriteOnly); ++i) { }
             } else {
@@ -422,7 +418,7 @@ private slots:
         const QString folder = dir.filePath(u"readonly"_qs);
         QVERIFY(QDir(dir.path()).mkdir(u"readonly"_qs));
         const QString path = folder + u"/site.gsm"_qs;
-        writeFile(path, "old");
+        writeChecked(path, "old");
         const bool root = ::geteuid() == 0;
         if (root) {
             for (const QString &p : {dir.path(), folder, path})
@@ -455,7 +451,7 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         const QString path = folder + u"/site.gsm"_qs;
         const QByteArray old = "---GSM-Modem Configurator---\r\nold\r\n";
-        writeFile(path, old);
+        writeChecked(path, old);
         QCOMPARE(::chown(QFile::encodeName(path).constData(), kSaver, kSaver), 0);
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
 
@@ -500,7 +496,7 @@ private slots:
         // A device that fills up while writing: the process may write no more than 64 bytes.
         const QString path = dir.filePath(u"site.gsm"_qs);
         const QByteArray old = "---GSM-Modem Configurator---\r\nold\r\n";
-        writeFile(path, old);
+        writeChecked(path, old);
         rlimit saved{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);

@@ -3,6 +3,7 @@
 #include "configfile.h"
 #include "configurationset.h"
 #include "english.h"
+#include "filecontent.h"
 #include "filesystem.h"
 #include "toolsettings.h"
 
@@ -15,18 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 ConfigurationSet aSet(const QString &identity)
 {

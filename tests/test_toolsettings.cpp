@@ -1,5 +1,6 @@
 #include "asuser.h"
 #include "english.h"
+#include "filecontent.h"
 #include "toolsettings.h"
 
 #include <QElapsedTimer>
@@ -9,18 +10,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 mode_t modeOf(const QString &path)
 {
