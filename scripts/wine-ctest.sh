@@ -16,10 +16,8 @@ exec "$here/wine-sandboxed.sh" bash -c '
   log=$1
   shift
   wineserver -p >"$log" 2>&1 # it stays, in the background, until it is told to end
+  trap "wineserver -k 2>/dev/null; wineserver -w" EXIT
+  trap "exit 130" INT TERM HUP
   wineboot >>"$log" 2>&1
-  status=0
-  ctest "$@" || status=$?
-  wineserver -k 2>/dev/null || true
-  wineserver -w
-  exit "$status"
+  ctest "$@"
 ' sh "$log" "$@"
