@@ -93,8 +93,8 @@ test-windows: deps windows-deps $(BUILD)/CMakeCache.txt
 		-DPENDRAK_NATIVE_SIMULATOR=$(CURDIR)/$(BUILD)/tools/genpro-sim >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 	scripts/wine-prefix.sh $(WINDOWS_BUILD)/wineprefix $(WINDOWS_BUILD)/ports
-	cd $(WINDOWS_BUILD) && WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix WINEDEBUG=-all \
-		$(CURDIR)/scripts/wine-sandboxed.sh ctest --output-on-failure -j$(JOBS)
+	cd $(WINDOWS_BUILD) && WINEDEBUG=-all $(CURDIR)/scripts/wine-ctest.sh wineprefix wineserver.log \
+		--output-on-failure -j$(JOBS)
 
 # The program for 64-bit Windows: $(WINDOWS_APP_BUILD)/app/pendrak.exe, linked statically (Qt, the
 # "windows" platform plugin, the compiler's runtime), so it runs from a folder with nothing else
@@ -121,13 +121,13 @@ windows-try: windows-package
 	scripts/windows-try.sh $(WINDOWS_APP_BUILD) $(BUILD)/tools/genpro-sim docs
 
 # The window tests built for Windows and run through Wine with the "windows" platform plugin,
-# under a virtual X server; their modem is behind COM5 (tests/windows/ptymodem.h).
+# under a virtual X server; their modem is behind COM5 (tests/windows/ptymodem.h). The suites take
+# under a minute (README, Windows).
 test-windows-app: windows
 	cmake --build $(WINDOWS_APP_BUILD) -j$(JOBS)
 	scripts/wine-prefix.sh $(WINDOWS_APP_BUILD)/wineprefix $(WINDOWS_APP_BUILD)/ports
-	cd $(WINDOWS_APP_BUILD) && WINEPREFIX=$(CURDIR)/$(WINDOWS_APP_BUILD)/wineprefix WINEDEBUG=-all \
-		xvfb-run -a -s "-screen 0 1024x768x24" \
-		$(CURDIR)/scripts/wine-sandboxed.sh ctest --output-on-failure -L window
+	cd $(WINDOWS_APP_BUILD) && WINEDEBUG=-all xvfb-run -a -s "-screen 0 1024x768x24" \
+		$(CURDIR)/scripts/wine-ctest.sh wineprefix wineserver.log --output-on-failure -L window
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer; any report
 # ends the test that made it, and so fails the run.

@@ -2,6 +2,7 @@
 
 #include "cp1252.h"
 
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr int kColumns = 132;
+constexpr qreal kSmallestPointSize = 6;
 
 QChar visible(QChar c)
 {
@@ -33,6 +35,14 @@ AnswerDisplay::AnswerDisplay(QPlainTextEdit *view, int maxLines)
     // the group box and the window behind it.
     m_view->setAutoFillBackground(true);
     m_column = int(m_view->document()->lastBlock().text().size());
+}
+
+void AnswerDisplay::fitFont(QFont font, const QString &line)
+{
+    const int room = m_view->viewport()->width() - 2 * int(m_view->document()->documentMargin());
+    while (font.pointSizeF() > kSmallestPointSize && QFontMetrics(font, m_view).horizontalAdvance(line) > room)
+        font.setPointSizeF(qMax(kSmallestPointSize, font.pointSizeF() - 0.5));
+    m_view->setFont(font);
 }
 
 void AnswerDisplay::append(const QByteArray &bytes)

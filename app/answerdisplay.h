@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QString>
 
 class QPlainTextEdit;
@@ -20,6 +21,9 @@ public:
     explicit AnswerDisplay(QPlainTextEdit *view, int maxLines = MaxLines);
 
     void append(const QByteArray &bytes);
+    // Shows the answers in `font` at its size, or at the largest half-point size below it (down to
+    // 6 pt) at which `line` shows on one line of the display as it is laid out now.
+    void fitFont(QFont font, const QString &line);
     // What the display shows, its lines ended by LF; every character as shown, a no-break space too.
     QString text() const;
 

@@ -78,7 +78,7 @@ MainWindow::MainWindow(const ToolSettings &settings, QWidget *parent)
     setupPictures();
     connectSignals();
     // The desktop's fixed-pitch family at the size the window was laid out for: at its own default
-    // size a command line of the expert panel would not fit on one line.
+    // size a command line of the expert panel would not fit on one line (see showEvent).
     QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixedFont.setPointSize(8);
     ui->answerDisplay->setFont(fixedFont);
@@ -322,6 +322,18 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutAnswerPanel();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_answersFitted)
+        return;
+    // The children are laid out by now. Where the desktop's fixed-pitch font is wider at 8 pt than
+    // the display was laid out for (Windows sets a font in whole pixels: its 8 pt Courier New is
+    // 11 px), a smaller size keeps the longest line Autoset sends on one line.
+    m_answers->fitFont(ui->answerDisplay->font(), m_table.cell(Modem::FirstAlertNormalRow, Modem::GenPro25e).joined());
+    m_answersFitted = true;
 }
 
 void MainWindow::layoutAnswerPanel()

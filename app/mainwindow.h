@@ -96,6 +96,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The first show fits the answers' font to the display the window starts with.
+    void showEvent(QShowEvent *event) override;
     // onReceiveNotification: takes the receive notification out of the application's event stream.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -135,6 +137,7 @@ private:
     QtTranslations m_qtTranslations;
     QStringList m_messageTexts;
     bool m_noPortShown = false;
+    bool m_answersFitted = false;
     I18n::Phrases m_unusablePorts;          // "port: reason", from the last look for ports
     std::vector<I18n::Phrases> m_portFacts; // what each listed port is
     ConfigurationSet m_set;

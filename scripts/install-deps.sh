@@ -5,10 +5,11 @@
 # runtimes; with "package", what CPack needs to read the binaries' dependencies and lintian, which
 # checks the package. With "windows", the MinGW-w64 compilers, Wine and what getting Debian's Qt
 # source needs (and a deb-src line for it, if there is none); "windows-app" adds NSIS, zip, the X
-# tools that drive the program under Wine, and the fonts Wine recommends (its own Tahoma and
-# Courier, Liberation for Arial and Courier New), without which Wine draws the windows in whatever
-# fonts the machine has. With "bench", the programs compared,
-# the X tools and the libraries of the benchmarks' helpers. "format" installs clang-format alone.
+# tools that drive the program under Wine, and the fonts the Wine prefixes get (Wine's own Tahoma
+# and Courier, Liberation for Courier New, Arial and Times New Roman; scripts/wine-prefix.sh),
+# without which every face falls back to whatever font the machine has first. With "bench", the
+# programs compared, the X tools and the libraries of the benchmarks' helpers. "format" installs
+# clang-format alone.
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n)

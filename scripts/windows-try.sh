@@ -82,8 +82,6 @@ started=$(date +%s)
 "$sandboxed" wine 'C:\Program Files\Pendrak\pendrak.exe' >"$try/pendrak.log" 2>&1 &
 app=$!
 win=$(xdotool search --sync --name '^ZADEze$' | head -n1)
-sleep 2
-echo "pendrak.exe shows its window: $(($(date +%s) - started)) s"
 
 # Clicks go to a window's client area, which Wine's frame surrounds: borders alike left, right and
 # below, the caption above. frame WINDOW CLIENT_WIDTH CLIENT_HEIGHT sets the offsets for click.
@@ -93,23 +91,36 @@ frame() {
   caption=$((HEIGHT - $3 - border))
 }
 click() { xdotool mousemove --window "$1" $(($2 + border)) $(($3 + caption)) click 1; sleep "${4:-0.7}"; }
-shot() { import -window "$1" "$out/$2"; echo "$out/$2"; }
+# Waits until a window's picture stops changing (two captures alike, 0.2 s apart; 10 s at most):
+# Wine repaints a window in pieces, and a shot must not catch it halfway.
+settled() {
+  import -window "$1" rgb:"$try/settled-a"
+  for _ in $(seq 50); do
+    sleep 0.2
+    import -window "$1" rgb:"$try/settled-b"
+    cmp -s "$try/settled-a" "$try/settled-b" && return 0
+    mv "$try/settled-b" "$try/settled-a"
+  done
+  echo "window $1 still changing after 10 s" >&2
+}
+shot() { settled "$1"; import -window "$1" -define png:exclude-chunks=date,time "$out/$2"; echo "$out/$2"; }
 
+settled "$win"
+echo "pendrak.exe shows its window: $(($(date +%s) - started)) s"
 frame "$win" 546 419
 click "$win" 90 143 1.5               # Connect (COM5, the only port, is selected)
 click "$win" 152 347                  # Set Identity
 dialog=$(xdotool search --sync --name '^Input$' | head -n1)
-sleep 0.7
+settled "$dialog"
 frame "$dialog" 259 98
 click "$dialog" 136 44 0.3            # the identity field
 xdotool type --delay 60 "Lager Nord 7"
-sleep 0.7
 shot "$dialog" windows-identity-dialog.png
 click "$dialog" 80 76 2               # OK sends it
 frame "$win" 546 419
 shot "$win" windows-simple-mode.png
 
-click "$win" 426 64                   # Expert Mode
+click "$win" 426 56                   # Expert Mode
 click "$win" 255 226                  # the parameter list, by its arrow
 xdotool type --delay 40 "Check dest"
 xdotool key Return
@@ -117,8 +128,8 @@ sleep 0.7
 click "$win" 194 386 2                # Send to Modem
 shot "$win" windows-expert-mode.png
 
-click "$win" 426 64                   # back to the simple mode
-click "$win" 362 35 1.5               # the German flag
+click "$win" 426 56                   # back to the simple mode
+click "$win" 354 27 1.5               # the German flag
 shot "$win" windows-german.png
 
 # Closed as a user closes it: taskkill without /F asks its window to close (WM_CLOSE).

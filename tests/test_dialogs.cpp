@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -25,6 +27,18 @@ QWidget *part(QWidget *dialog, const char *name)
 
 QLineEdit *field(QWidget *dialog) { return dialog->findChild<QLineEdit *>(); }
 
+// Clicks a slot's button where a user does, on its circle: the Windows styles take a click only on
+// the circle and the label, not in the room right of a one-digit label, where its middle may be.
+void clickSlot(QWidget *dialog, QChar slot)
+{
+    auto *button = qobject_cast<QRadioButton *>(part(dialog, qPrintable(u"slot"_qs + slot + u"Button"_qs)));
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect circle = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, circle.center());
+}
+
 // Plays a list of user actions in a dialog: "s3" picks slot 3, ">" moves the cursor one position
 // right, "clear" selects all and deletes it, "send" and "cancel" press the buttons, "enter",
 // "escape" and "close" close it otherwise, anything else is typed.
@@ -32,7 +46,7 @@ void play(QWidget *dialog, const QStringList &actions)
 {
     for (const QString &action : actions) {
         if (action.startsWith(u's') && action.size() == 2 && action[1].isDigit())
-            QTest::mouseClick(part(dialog, qPrintable(u"slot"_qs + action[1] + u"Button"_qs)), Qt::LeftButton);
+            clickSlot(dialog, action[1]);
         else if (action == u">")
             QTest::keyClick(field(dialog), Qt::Key_Right);
         else if (action == u"clear") {

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,18 +207,26 @@ private slots:
     }
 
     // The answers are in the desktop's fixed-pitch family at the 8 pt the window was laid out for,
-    // so that the longest command line of the table shows on one line.
+    // or at the largest half-point size below it at which the longest line Autoset sends shows on
+    // one line (Windows sets fonts in whole pixels: its 8 pt Courier New is 11 px, too wide).
     void answersFitTheirDisplay()
     {
         auto *display = child<QPlainTextEdit>("answerDisplay");
-        QCOMPARE(display->font().pointSize(), 8);
-        QVERIFY(QFontInfo(display->font()).fixedPitch());
+        const QFont font = display->font();
+        QVERIFY(QFontInfo(font).fixedPitch());
+        QVERIFY2(font.pointSizeF() <= 8 && font.pointSizeF() >= 6, qPrintable(QString::number(font.pointSizeF())));
         const QString longest = u"AT+EGINP=1,1,00005,\"O\",\"S\",1,0"_qs;
         const int room = display->viewport()->width() - 2 * int(display->document()->documentMargin());
         const int needed = display->fontMetrics().horizontalAdvance(longest);
-        qInfo("the line needs %d px of %d (font %s, %d dpi)", needed, room,
-              qPrintable(QFontInfo(display->font()).family()), display->logicalDpiX());
+        qInfo("the line needs %d px of %d (font %s %g pt, %d dpi, scaled by %g)", needed, room,
+              qPrintable(QFontInfo(font).family()), font.pointSizeF(), display->logicalDpiX(),
+              display->devicePixelRatioF());
         QVERIFY2(needed <= room, qPrintable(u"%1 px needed, %2 px there"_qs.arg(needed).arg(room)));
+        if (font.pointSizeF() < 8) { // no smaller than it has to be
+            QFont larger = font;
+            larger.setPointSizeF(font.pointSizeF() + 0.5);
+            QVERIFY(QFontMetrics(larger, display).horizontalAdvance(longest) > room);
+        }
     }
 
     void expertSwitch()

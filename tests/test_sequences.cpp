@@ -1,11 +1,9 @@
-#include "clirun.h"
 #include "configfile.h"
 #include "glyphbutton.h"
 #include "mainwindow.h"
 #include "modemlink.h"
-#include "modemtypes.h"
 #include "ptymodem.h"
-#include "windowtest.h"
+#include "sequencetest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,35 +37,9 @@ const QByteArray kBase25eInverted
 
 } // namespace
 
-class TestSequences : public WindowTest
+class TestSequences : public SequenceTest
 {
     Q_OBJECT
-
-private:
-    void connectAs(int type, bool invert = false)
-    {
-        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton); // "invert alert" shows after the first switch
-        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
-        child<QCheckBox>("invertAlertBox")->setChecked(invert);
-        WindowTest::connectAs(type);
-        window->modemLink()->setPollWait(0); // the driven clock does not wait for bytes
-    }
-
-    // Plays the clock of a run without waiting for it: five 20 ms sequence ticks to each 100 ms
-    // poll tick, with no return to the event loop in between, so the real timers stay out of it.
-    // Returns the number of poll ticks the run took.
-    int drive(const char *sequenceTimer, void (SequenceRunner::*tick)(), int maxPolls = 1000)
-    {
-        int polls = 0;
-        for (int i = 1; timer(sequenceTimer)->isActive() && polls < maxPolls; ++i) {
-            (window->sequenceRunner()->*tick)();
-            if (i % 5 == 0) {
-                window->onPollTimer();
-                ++polls;
-            }
-        }
-        return polls;
-    }
 
 private slots:
     void init()
@@ -242,70 +214,6 @@ private slots:
         QVERIFY(!child<GlyphButton>("autosetButton")->isDone());
         connectAs(1);
         QVERIFY(child("autosetButton")->isEnabled());
-    }
-
-    // pendrak-cli sends the lines of both sequences as the window does, byte for byte and in the
-    // same order, for each type, with and without "invert alert", and a set with empty numbers.
-    void theCommandLineSendsWhatTheWindowSends_data()
-    {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<bool>("invert");
-        QTest::addColumn<bool>("sendAll");
-        for (const int type : {0, 1}) {
-            for (const bool invert : {false, true}) {
-                for (const bool sendAll : {false, true}) {
-                    const QString name
-                        = u"%1 %2%3"_qs.arg(type ? u"25e"_qs : u"24e"_qs, sendAll ? u"Send All"_qs : u"Autoset"_qs,
-                                            invert ? u" inverted"_qs : QString());
-                    QTest::newRow(qPrintable(name)) << type << invert << sendAll;
-                }
-            }
-        }
-    }
-
-    void theCommandLineSendsWhatTheWindowSends()
-    {
-        QFETCH(int, type);
-        QFETCH(bool, invert);
-        QFETCH(bool, sendAll);
-        ConfigurationSet set = ConfigurationSet::initial();
-        set.phoneNumber(2) = u"+49 171 555"_qs; // 1, 3, 4 and 5 stay empty
-        set.smsTexts = {u"Pumpe läuft"_qs, QString(), u"Tür offen"_qs};
-        set.identity = u"Station 7"_qs;
-        QTemporaryDir dir;
-        const QString site = dir.filePath(u"site.gsm"_qs);
-        QVERIFY(ConfigFile::save(site, set, nullptr));
-
-        PtyModem cliModem(Modem::modemTypeName(type).section(u' ', -1));
-        QStringList arguments{sendAll ? u"send-all"_qs : u"autoset"_qs,
-                              u"--port"_qs,
-                              cliModem.slavePath(),
-                              u"--type"_qs,
-                              type ? u"25e"_qs : u"24e"_qs,
-                              u"--reset-wait"_qs,
-                              u"0"_qs};
-        if (invert)
-            arguments << u"--invert"_qs;
-        if (sendAll)
-            arguments << site;
-        std::FILE *out = std::tmpfile();
-        const int status = runCommandLine(arguments, out, out);
-        QByteArray said(4096, '\0');
-        std::rewind(out);
-        said.truncate(qsizetype(std::fread(said.data(), 1, std::size_t(said.size()), out)));
-        std::fclose(out);
-        QVERIFY2(status == 0, said.constData());
-        QVERIFY(!cliModem.received().isEmpty());
-
-        if (sendAll)
-            window->loadFile(site);
-        connectAs(type, invert);
-        QTest::mouseClick(child(sendAll ? "sendAllButton" : "autosetButton"), Qt::LeftButton);
-        if (sendAll)
-            drive("sendAllTimer", &SequenceRunner::onSendAllTick);
-        else
-            drive("autosetTimer", &SequenceRunner::onAutosetTick);
-        QTRY_COMPARE(modem->received(), cliModem.received());
     }
 
     void closingTheWindowInTheMiddleRestoresTheCursor()
