@@ -704,7 +704,7 @@ def main():
     print(NOTES)
     print()
     print_table(["target", "measured", "limit", "verdict"],
-                [[t, f"{m:.2f}" if m is not None else "n/a", f"{limit:g}",
+                [[t, f"{m:.3f}" if m is not None else "n/a", f"{limit:g}",
                   "n/a" if m is None else ("pass" if m <= limit else "MISS")] for t, m, limit in targets()])
     if BEFORE and "startup cpu" in FIGURES:
         print()
