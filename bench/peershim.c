@@ -47,7 +47,7 @@ int ioctl(int fd, unsigned long request, ...)
     const int callersErrno = errno;
     const int result = realIoctl(fd, request, argument);
     const int error = errno;
-    if (result == 0 || (error != ENOTTY && error != EINVAL) || !argument || !isPtySlave(fd)) {
+    if (result != -1 || (error != ENOTTY && error != EINVAL) || !argument || !isPtySlave(fd)) {
         errno = error;
         return result;
     }
