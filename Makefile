@@ -156,8 +156,10 @@ fuzz: fuzz-deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_codec fuzz_gsm fuzz_settings fuzz_display
 	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The benchmarks, in a release build, side by side with CuteCom and a bare Qt window (about 20 min;
-# BENCH_* in bench/run.py shorten it). Benchmarks are not tests: nothing here passes or fails.
+# The benchmarks, in a release build, side by side with CuteCom, GTKTerm and picocom and with Qt
+# windows that are the floors (about 40 min; BENCH_* in bench/run.py shorten it, and
+# BENCH_PENDRAK_BEFORE=path/to/pendrak adds another build to the start-up rows). The targets are
+# printed with pass or miss; benchmarks are not tests: nothing here fails the build.
 $(BENCH_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPENDRAK_BENCH=ON
 

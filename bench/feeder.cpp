@@ -1,10 +1,12 @@
 // bench-feeder: plays a modem that talks, on a pseudo-terminal, for the benchmarks.
 //   bench-feeder rate SECONDS   lines of 60 printable characters and CR LF at 115200 bit/s
-//   bench-feeder flood BYTES    as fast as the line takes them
+//   bench-feeder flood BYTES    as fast as the line takes them, for at most four minutes; prints
+//                               "done TAKEN" with the bytes the other side took
 //   bench-feeder idle SECONDS   nothing at all
 //   bench-feeder marks COUNT    COUNT short lines at random moments 150-450 ms apart, printing the
 //                               monotonic time (ns) at which each was written
-// Prints the device path, waits until the program under test has opened it, then talks. Prints
+// Prints the device path, waits until the program under test has opened it and then for a line on
+// standard input (or its end), so that the caller measures from the first byte; then talks. Prints
 // "done" when it has written everything and exits when the other side closes or after the run.
 #include <chrono>
 #include <cstdio>
@@ -21,9 +23,11 @@
 
 namespace {
 
-// Writes everything unless the other side stops taking bytes for ten seconds.
-void writeAll(int fd, const char *data, std::size_t size)
+// Writes everything unless the other side stops taking bytes for ten seconds; returns how much
+// was written.
+std::size_t writeAll(int fd, const char *data, std::size_t size)
 {
+    const std::size_t total = size;
     auto lastProgress = std::chrono::steady_clock::now();
     while (size > 0 && std::chrono::steady_clock::now() - lastProgress < std::chrono::seconds(10)) {
         const ssize_t n = ::write(fd, data, size);
@@ -36,6 +40,7 @@ void writeAll(int fd, const char *data, std::size_t size)
             ::poll(&pfd, 1, 100);
         }
     }
+    return total - size;
 }
 
 } // namespace
@@ -62,6 +67,7 @@ int main(int argc, char *argv[])
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) { }
     std::string line(60, 'x');
     for (int i = 0; i < 60; ++i)
         line[std::size_t(i)] = char('A' + i % 26);
@@ -102,17 +108,22 @@ int main(int argc, char *argv[])
         while (block.size() < 64 * 1024)
             block += line;
         long left = amount;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(4);
         while (left > 0 && std::chrono::steady_clock::now() < giveUp) {
             const std::size_t n = std::size_t(std::min<long>(left, long(block.size())));
-            writeAll(master, block.data(), n);
-            left -= long(n);
+            left -= long(writeAll(master, block.data(), n));
         }
         // Done once the other side has taken everything (given up after a minute).
-        for (int waiting = 1, i = 0; waiting > 0 && i < 12000; ++i) {
+        int waiting = 1;
+        for (int i = 0; waiting > 0 && i < 12000; ++i) {
             ::ioctl(slave, FIONREAD, &waiting);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (waiting > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        std::printf("done %ld\n", amount - left - long(waiting));
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return 0;
     }
     std::printf("done\n");
     std::fflush(stdout);

@@ -1,5 +1,8 @@
 // bench-xwatch: watches what the X server shows, for the benchmarks.
-//   bench-xwatch damage WINDOW     prints the monotonic time (ns) of each change drawn into WINDOW
+//   bench-xwatch damage WINDOW [X Y W H]
+//                                  prints the monotonic time (ns) of each change drawn into WINDOW,
+//                                  or only of those that touch the rectangle X,Y,W,H in it (where a
+//                                  program shows what arrives, not its blinking text cursor)
 //   bench-xwatch popup X Y COUNT   clicks at root position X,Y COUNT times, each time printing the
 //                                  milliseconds from the click until a new pop-up window is drawn,
 //                                  then presses Escape to close it
@@ -43,11 +46,17 @@ bool connectToServer(Connection &x)
     return true;
 }
 
-xcb_damage_damage_t watchDamage(Connection &x, xcb_window_t window)
+xcb_damage_damage_t watchDamage(Connection &x, xcb_window_t window,
+                                std::uint8_t level = XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY)
 {
     const xcb_damage_damage_t damage = xcb_generate_id(x.c);
-    xcb_damage_create(x.c, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    xcb_damage_create(x.c, damage, window, level);
     return damage;
+}
+
+bool touches(const xcb_rectangle_t &a, const xcb_rectangle_t &b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 void fakeInput(Connection &x, std::uint8_t type, std::uint8_t detail)
@@ -55,9 +64,11 @@ void fakeInput(Connection &x, std::uint8_t type, std::uint8_t detail)
     xcb_test_fake_input(x.c, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
 }
 
-int damageMode(Connection &x, xcb_window_t window)
+// Each rectangle drawn is reported on its own, so that one outside the watched rectangle is told
+// apart from one inside.
+int damageMode(Connection &x, xcb_window_t window, const xcb_rectangle_t &watched)
 {
-    const xcb_damage_damage_t damage = watchDamage(x, window);
+    watchDamage(x, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     xcb_flush(x.c);
     std::printf("ready\n");
     std::fflush(stdout);
@@ -65,8 +76,8 @@ int damageMode(Connection &x, xcb_window_t window)
         if ((event->response_type & 0x7f) != x.damageEvent)
             continue;
         const long long at = nowNs();
-        xcb_damage_subtract(x.c, damage, XCB_NONE, XCB_NONE); // report the next change again
-        xcb_flush(x.c);
+        if (!touches(reinterpret_cast<xcb_damage_notify_event_t *>(event.get())->area, watched))
+            continue;
         std::printf("%lld\n", at);
         std::fflush(stdout);
     }
@@ -134,10 +145,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "damage" && argc == 3)
-        return damageMode(x, xcb_window_t(std::strtoul(argv[2], nullptr, 0)));
+    if (mode == "damage" && (argc == 3 || argc == 7)) {
+        xcb_rectangle_t watched{0, 0, 0x7fff, 0x7fff};
+        if (argc == 7)
+            watched = {std::int16_t(std::atoi(argv[3])), std::int16_t(std::atoi(argv[4])),
+                       std::uint16_t(std::atoi(argv[5])), std::uint16_t(std::atoi(argv[6]))};
+        return damageMode(x, xcb_window_t(std::strtoul(argv[2], nullptr, 0)), watched);
+    }
     if (mode == "popup" && argc == 5)
         return popupMode(x, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: bench-xwatch damage WINDOW | popup X Y COUNT\n");
+    std::fprintf(stderr, "usage: bench-xwatch damage WINDOW [X Y W H] | popup X Y COUNT\n");
     return 2;
 }

@@ -17,7 +17,7 @@ case "${1:-}" in
   test) packages+=(xvfb xauth x11-utils desktop-file-utils appstream man-db) ;;
   package) packages+=(dpkg-dev file lintian) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
-  bench) packages+=(xvfb xdotool python3 cutecom pkg-config libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev) ;;
+  bench) packages+=(xvfb xdotool python3 cutecom gtkterm picocom pkg-config libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev) ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   format) packages=(clang-format) ;;
   windows) packages+=(g++-mingw-w64-x86-64 wine wine64 dpkg-dev ninja-build python3 util-linux) ;;
