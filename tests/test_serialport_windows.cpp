@@ -3,6 +3,7 @@
 // does differently from Windows on a pseudo-terminal (a second open of a port is not refused,
 // the modem lines answer "not supported", a read timeout of {MAXDWORD, MAXDWORD, N} waits N).
 #include "serialport.h"
+#include "windows/controlline.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -25,54 +26,7 @@ namespace {
 
 const std::string kModem = "COM5";
 
-// The test's line to the player of COM5: one command, one answer line.
-class Control
-{
-public:
-    Control()
-    {
-        m_handle = ::CreateFileA("\\\\.\\COM6", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        DCB dcb{};
-        dcb.DCBlength = sizeof dcb;
-        if (m_handle == INVALID_HANDLE_VALUE || !::GetCommState(m_handle, &dcb))
-            return;
-        dcb.BaudRate = CBR_115200;
-        dcb.fBinary = TRUE;
-        dcb.ByteSize = 8;
-        dcb.Parity = NOPARITY;
-        dcb.StopBits = ONESTOPBIT;
-        COMMTIMEOUTS timeouts{};
-        timeouts.ReadTotalTimeoutConstant = 20000; // the player's longest wait is 10 s
-        m_ready = ::SetCommState(m_handle, &dcb) && ::SetCommTimeouts(m_handle, &timeouts);
-    }
-    ~Control()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            ::CloseHandle(m_handle);
-    }
-    bool ready() const { return m_ready; }
-
-    QByteArray ask(const QByteArray &command)
-    {
-        const QByteArray line = command + '\n';
-        DWORD written = 0;
-        if (!::WriteFile(m_handle, line.constData(), DWORD(line.size()), &written, nullptr)
-            || written != DWORD(line.size()))
-            return "write failed";
-        QByteArray answer;
-        char c = 0;
-        DWORD n = 0;
-        while (::ReadFile(m_handle, &c, 1, &n, nullptr) && n == 1 && c != '\n')
-            answer.append(c);
-        return answer;
-    }
-
-private:
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-    bool m_ready = false;
-};
-
-Control *g_control = nullptr;
+ControlLine *g_control = nullptr;
 
 QByteArray allByteValues()
 {
@@ -115,7 +69,7 @@ class TestSerialPortWindows : public QObject
 private slots:
     void initTestCase()
     {
-        g_control = new Control;
+        g_control = new ControlLine;
         QVERIFY2(g_control->ready(), "COM6, the control line, cannot be opened: run under tests/winepty.py");
     }
     void cleanupTestCase() { delete g_control; }

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
+class ControlLine;
+
 // The simulated modem of the window tests built for Windows and run through Wine. The program
 // under test opens COM5, which Wine maps to a pseudo-terminal on the Linux side; tests/winepty.py
 // plays that terminal and keeps what arrives. This object asks it over COM6, the control line,
@@ -36,10 +40,8 @@ public:
 
 private:
     void poll();
-    // One command on the control line, its one-line answer.
-    QByteArray ask(const QByteArray &command) const;
 
-    void *m_control; // the COM6 handle
+    std::unique_ptr<ControlLine> m_control;
     bool m_open = false;
     QTimer m_pollTimer;
     GenProSimulator m_simulator;
