@@ -72,7 +72,21 @@ void AnswerDisplay::append(const QByteArray &bytes)
     }
     if (insert.isEmpty())
         return; // only the rest of a line end that an earlier batch showed
+    this->insert(insert);
+}
 
+void AnswerDisplay::appendNote(const QString &note)
+{
+    QString text = m_column > 0 ? u"\n"_qs : QString();
+    for (const QChar c : note)
+        text += visible(c);
+    text += u'\n';
+    m_column = 0; // a CR before it keeps its LF, which ends no line of its own
+    insert(text);
+}
+
+void AnswerDisplay::insert(const QString &insert)
+{
     QScrollBar *bar = m_view->verticalScrollBar();
     const int shownFrom = bar->value();
     const bool followEnd = shownFrom == bar->maximum();

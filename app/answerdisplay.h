@@ -21,6 +21,9 @@ public:
     explicit AnswerDisplay(QPlainTextEdit *view, int maxLines = MaxLines);
 
     void append(const QByteArray &bytes);
+    // The program's own word between the modem's lines: on a line of its own, after what the
+    // modem sent so far.
+    void appendNote(const QString &note);
     // Shows the answers in `font` at its size, or at the largest half-point size below it (down to
     // 6 pt) at which `line` shows on one line of the display as it is laid out now.
     void fitFont(QFont font, const QString &line);
@@ -28,6 +31,7 @@ public:
     QString text() const;
 
 private:
+    void insert(const QString &text);
     void dropOldest();
 
     QPlainTextEdit *m_view;

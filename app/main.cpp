@@ -4,6 +4,7 @@
 #include "filesystem.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "rememberedstate.h"
 #include "terminationsignals.h"
 #include "toolsettings.h"
 
@@ -62,7 +63,9 @@ int main(int argc, char *argv[])
 
     const QString settingsPath = ToolSettings::defaultPath();
     const ToolSettings settings = ToolSettings::load(settingsPath);
-    MainWindow window(settings);
+    const QString statePath = RememberedState::defaultPath();
+    RememberedState::keepQtStateIn(statePath);
+    MainWindow window(settings, statePath);
     if (demo)
         window.selectPort(demoModem.port());
     window.show();

@@ -56,11 +56,13 @@ int selectedEntry(const QComboBox *combo)
     return combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
-MainWindow::MainWindow(const ToolSettings &settings, QWidget *parent)
+MainWindow::MainWindow(const ToolSettings &settings, const QString &statePath, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
     , ui(std::make_unique<Ui::MainWindow>())
     , m_settings(settings)
+    , m_statePath(statePath)
+    , m_remembered(RememberedState::load(statePath))
     , m_link(new ModemLink(this))
     , m_table(settings.commands)
     , m_pollTimer(new QTimer(this))
@@ -123,7 +125,7 @@ void MainWindow::connectSignals()
 {
     connect(ui->connectButton, &QPushButton::clicked, this, &MainWindow::onConnectClicked);
     connect(ui->disconnectButton, &QPushButton::clicked, this, &MainWindow::onDisconnectClicked);
-    connect(ui->sendButton, &QPushButton::clicked, this, &MainWindow::sendCommandFields);
+    connect(ui->sendButton, &QPushButton::clicked, this, &MainWindow::onSendClicked);
     connect(ui->loadButton, &QPushButton::clicked, this, &MainWindow::onLoadClicked);
     connect(ui->saveButton, &QPushButton::clicked, this, &MainWindow::onSaveClicked);
     ui->answerDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -433,11 +435,42 @@ void MainWindow::onReceiveNotification(std::uint32_t eventMask, std::int32_t wai
 
 bool MainWindow::sendCommandFields()
 {
+    if (const std::optional<I18n::Phrase> withheld = withheldFields()) {
+        m_answers->appendNote(withheld->in(m_language));
+        return false;
+    }
     return m_link->send(ui->commandField->text() + ui->userValueField->text() + ui->appendixField->text());
+}
+
+void MainWindow::onSendClicked()
+{
+    if (const std::optional<I18n::Phrase> withheld = withheldFields()) {
+        m_answers->appendNote(withheld->in(m_language));
+        MessageBox::settingWithheld(this, *withheld, m_language);
+        return;
+    }
+    sendCommandFields();
+}
+
+std::optional<I18n::Phrase> MainWindow::withheldFields() const
+{
+    if (!Modem::CommandTable::isRow(m_fieldsRow) || !Modem::isModemType(m_fieldsType))
+        return std::nullopt;
+    const std::optional<Modem::Setting> setting = m_table.withheldSetting(m_fieldsRow, m_fieldsType);
+    if (!setting)
+        return std::nullopt;
+    // The command as the fields show it, a password field's content as its dots do.
+    const auto shown = [](const QLineEdit *field) {
+        return field->echoMode() == QLineEdit::Normal ? field->text() : QString(field->text().size(), u'*');
+    };
+    return m_settings.notSent(*setting,
+                              shown(ui->commandField) + shown(ui->userValueField) + shown(ui->appendixField));
 }
 
 void MainWindow::fillCommandFields(const Modem::Send &send)
 {
+    m_fieldsRow = send.row;
+    m_fieldsType = m_modemType;
     ui->commandField->setText(send.cell.command);
     m_userValue->load(send.cell.userValue);
     ui->appendixField->setText(send.cell.appendix);
@@ -484,12 +517,12 @@ std::optional<Modem::Send> MainWindow::sendFor(const Modem::ScheduleStep &step) 
     return Modem::stepSend(step, m_table, m_modemType, ui->invertAlertBox->isChecked(), m_set);
 }
 
-void MainWindow::sendListedRow(int row) { sendRow(row); }
+bool MainWindow::sendListedRow(int row) { return sendRow(row); }
 
-void MainWindow::sendWithValue(const Modem::Send &send)
+bool MainWindow::sendWithValue(const Modem::Send &send)
 {
     fillCommandFields(send);
-    sendCommandFields();
+    return sendCommandFields();
 }
 
 std::array<GlyphButton *, 5> MainWindow::stepButtons() const

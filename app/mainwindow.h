@@ -7,6 +7,7 @@
 #include "modemlink.h"
 #include "modemtypes.h"
 #include "qttranslations.h"
+#include "rememberedstate.h"
 #include "schedules.h"
 #include "sends.h"
 #include "sequencerunner.h"
@@ -40,7 +41,9 @@ class MainWindow : public QWidget, private SequenceRunner::Host
     Q_OBJECT
 
 public:
-    explicit MainWindow(const ToolSettings &settings = {}, QWidget *parent = nullptr);
+    // `statePath` names the file where the window remembers things between runs (the last folder);
+    // without one it remembers them for this run only.
+    explicit MainWindow(const ToolSettings &settings = {}, const QString &statePath = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     int modemType() const { return m_modemType; }
@@ -69,8 +72,11 @@ public:
 public slots:
     void onConnectClicked();
     void onDisconnectClicked();
-    // Sends the three command fields; false if the bytes could not all be handed to the port.
+    // Sends the three command fields; false if the bytes could not all be handed to the port, or
+    // the row they hold carries a setting that could not be read (said in the answer display).
     bool sendCommandFields();
+    // The expert panel's Send: a row left out for its setting is also said in a box.
+    void onSendClicked();
     void onLoadClicked();
     void onSaveClicked();
     void onSaveAnswersClicked();
@@ -113,10 +119,12 @@ private:
     void onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting);
     void connectionLost();
     void fillCommandFields(const Modem::Send &send);
+    // Why the row in the command fields is not sent, if it is not: its setting could not be read.
+    std::optional<I18n::Phrase> withheldFields() const;
     void enableSequenceButtons();
     std::optional<Modem::Send> sendFor(const Modem::ScheduleStep &step) const override;
-    void sendListedRow(int row) override;
-    void sendWithValue(const Modem::Send &send) override;
+    bool sendListedRow(int row) override;
+    bool sendWithValue(const Modem::Send &send) override;
     void sendFromDialog(const Modem::Send &send, GlyphButton *button);
     PhoneNumberDialog *phoneDialog();
     SmsTextDialog *smsDialog();
@@ -129,6 +137,8 @@ private:
 
     std::unique_ptr<Ui::MainWindow> ui;
     ToolSettings m_settings;
+    QString m_statePath;
+    RememberedState m_remembered;
     ModemLink *m_link;
     Modem::CommandTable m_table;
     int m_modemType = Modem::GenPro25e;
@@ -144,6 +154,8 @@ private:
     bool m_dataLoaded = false;
     std::unique_ptr<AnswerDisplay> m_answers;
     LineInput *m_userValue = nullptr;
+    int m_fieldsRow = -1; // the row and modem type whose command the fields were filled with
+    int m_fieldsType = Modem::GenPro25e;
     InfoWindow *m_infoWindow = nullptr; // the secondary windows: made when first opened
     IdentityDialog *m_identityDialog = nullptr;
     PhoneNumberDialog *m_phoneDialog = nullptr;

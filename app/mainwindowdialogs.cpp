@@ -90,24 +90,25 @@ void MainWindow::saveFile(const QString &fileName)
     rememberFolderOf(fileName);
 }
 
-// The file dialogs start where the last file was loaded or saved (kept in the settings, so also
-// after a restart), else in the user's home, never in the folder the program was started from.
+// The file dialogs start where the last file was loaded or saved (remembered, so also after a
+// restart) while that is still a folder, else in the user's home, never in the folder the program
+// was started from.
 QString MainWindow::startFolder() const
 {
-    return !m_settings.lastFolder.isEmpty() && QFileInfo(m_settings.lastFolder).isDir() ? m_settings.lastFolder
-                                                                                        : QDir::homePath();
+    const QString &last = m_remembered.lastFolder;
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
 }
 
 void MainWindow::rememberFolderOf(const QString &fileName)
 {
     const QString folder = QFileInfo(fileName).absolutePath();
-    if (folder == m_settings.lastFolder)
+    if (folder == m_remembered.lastFolder)
         return;
-    m_settings.lastFolder = folder;
-    // Where the settings cannot be written, the folder is remembered for this run only; the start
-    // already said what is wrong with the file.
-    if (!m_settings.path.isEmpty())
-        ToolSettings::storeLastFolder(m_settings.path, folder, nullptr);
+    m_remembered.lastFolder = folder;
+    // Where it cannot be kept, the folder is remembered for this run only: nothing to trouble the
+    // technician with in the middle of their work.
+    if (!m_statePath.isEmpty())
+        RememberedState::store(m_statePath, m_remembered, nullptr);
 }
 
 void MainWindow::showFileError(const QString &message) { MessageBox::fileError(this, message); }

@@ -66,6 +66,11 @@ void demoFailed(QWidget *parent, const I18n::Phrase &reason, I18n::Language lang
          QMessageBox::Ok);
 }
 
+void settingWithheld(QWidget *parent, const I18n::Phrase &why, I18n::Language language)
+{
+    show(parent, {QMessageBox::Warning, QString::fromUtf16(AppInfo::Title), why.in(language), {}}, QMessageBox::Ok);
+}
+
 void settingsWarning(QWidget *parent, const I18n::Phrases &problems, I18n::Language language)
 {
     if (problems.empty())

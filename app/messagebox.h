@@ -45,6 +45,8 @@ void fileError(QWidget *parent, const QString &message);
 bool confirmDelete(QWidget *parent, const QString &text);
 // The demo (pendrak --demo) could not start its simulated modem; `reason` says why.
 void demoFailed(QWidget *parent, const I18n::Phrase &reason, I18n::Language language);
+// A command of the expert panel not sent, since the setting it carries could not be read.
+void settingWithheld(QWidget *parent, const I18n::Phrase &why, I18n::Language language);
 // What was found wrong with the settings file and its values, one line each.
 void settingsWarning(QWidget *parent, const I18n::Phrases &problems, I18n::Language language);
 

@@ -32,6 +32,7 @@ bool SequenceRunner::start(Sequence sequence)
     if (running())
         return false;
     m_counter = 0;
+    m_unsentSinceMark = false;
     if (sequence == Sequence::SendAll) {
         m_progress->setValue(0);
         for (GlyphButton *step : m_stepButtons)
@@ -74,7 +75,9 @@ void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
         m_progress->show();
         break;
     case StepAction::MarkDone:
-        m_stepButtons[std::size_t(step.slot)]->setDone(true);
+        if (!m_unsentSinceMark)
+            m_stepButtons[std::size_t(step.slot)]->setDone(true);
+        m_unsentSinceMark = false;
         break;
     case StepAction::RestoreCursor:
         restoreCursor();
@@ -100,12 +103,12 @@ void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
 void SequenceRunner::send(const Modem::Send &send, Sequence sequence)
 {
     if (send.asListed) {
-        m_host.sendListedRow(send.row);
+        m_unsentSinceMark |= !m_host.sendListedRow(send.row);
         ++m_counter;
         if (sequence != Sequence::SendAll)
             return;
     } else {
-        m_host.sendWithValue(send);
+        m_unsentSinceMark |= !m_host.sendWithValue(send);
     }
     setProgress(m_counter);
     ++m_counter;

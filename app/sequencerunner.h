@@ -18,7 +18,8 @@ class QTimer;
 // equals the counter; the window's 100 ms poll moves the counter on with advance(), and a send
 // moves it on itself, so each step fires once. What a step sends is the modem unit's to decide
 // and the window's to send; here is what is seen of a run: the progress bar, the wait cursor, the
-// done marks of the five step buttons, and the end. One sequence runs at a time.
+// done marks of the five step buttons (never for a step one of whose lines did not go out), and the
+// end. One sequence runs at a time.
 class SequenceRunner : public QObject
 {
     Q_OBJECT
@@ -33,10 +34,12 @@ public:
         virtual ~Host() = default;
         // What `step` sends with the window's table, modem type, "invert alert" and set, if anything.
         virtual std::optional<Modem::Send> sendFor(const Modem::ScheduleStep &step) const = 0;
-        // Selects the row in the parameter list and sends it as the table holds it.
-        virtual void sendListedRow(int row) = 0;
-        // Sends the row with the value of the set, the parameter list left as it is.
-        virtual void sendWithValue(const Modem::Send &send) = 0;
+        // Selects the row in the parameter list and sends it as the table holds it; false where
+        // it did not go out.
+        virtual bool sendListedRow(int row) = 0;
+        // Sends the row with the value of the set, the parameter list left as it is; false where
+        // it did not go out.
+        virtual bool sendWithValue(const Modem::Send &send) = 0;
     };
 
     SequenceRunner(Host &host, const std::array<GlyphButton *, 5> &stepButtons, QProgressBar *progress,
@@ -77,4 +80,5 @@ private:
     QTimer *m_sendAllTimer;
     int m_counter = 0;
     bool m_waitCursor = false;
+    bool m_unsentSinceMark = false; // a line of the step being marked did not go out
 };

@@ -52,10 +52,14 @@ private:
     int session(const Options &options);
     std::optional<std::vector<PacedLine>> linesFor(const Options &options, QString *file, QByteArray *digest,
                                                    Phrase *error);
+    std::vector<PacedLine> sequenceLines(Modem::Sequence sequence, const Options &options,
+                                         const Modem::CommandTable &table, const ConfigurationSet &set,
+                                         const ToolSettings &settings);
 
     std::FILE *m_out;
     std::FILE *m_err;
     I18n::Language m_language;
+    bool m_leftOut = false; // a line of the sequence was not sent: its setting could not be read
 };
 
 int Run::exec(const QStringList &arguments)
@@ -141,13 +145,31 @@ std::optional<std::vector<PacedLine>> Run::linesFor(const Options &options, QStr
         *digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
         set = *loaded;
         Modem::storeLoadedSet(table, options.type, set);
-        return CommandLines::fromSequence(
-            Modem::sequenceCommands(Modem::Sequence::SendAll, table, options.type, options.invert, set), options.type);
+        return sequenceLines(Modem::Sequence::SendAll, options, table, set, settings);
     }
     default:
-        return CommandLines::fromSequence(
-            Modem::sequenceCommands(Modem::Sequence::Autoset, table, options.type, options.invert, set), options.type);
+        return sequenceLines(Modem::Sequence::Autoset, options, table, set, settings);
     }
+}
+
+// The lines of `sequence` as the window sends them, less those that carry a setting that could not
+// be read: each of those is said, and the run cannot end as a success.
+std::vector<PacedLine> Run::sequenceLines(Modem::Sequence sequence, const Options &options,
+                                          const Modem::CommandTable &table, const ConfigurationSet &set,
+                                          const ToolSettings &settings)
+{
+    std::vector<Modem::SequenceCommand> commands
+        = Modem::sequenceCommands(sequence, table, options.type, options.invert, set);
+    std::erase_if(commands, [&](const Modem::SequenceCommand &command) {
+        const std::optional<Modem::Setting> setting = table.withheldSetting(command.send.row, options.type);
+        if (!setting)
+            return false;
+        const QString shown = CommandLines::fromSend(command.send, options.type).shown;
+        say(m_err, QString::fromUtf16(kProgram) + u": "_qs + settings.notSent(*setting, shown).in(m_language) + u'\n');
+        m_leftOut = true;
+        return true;
+    });
+    return CommandLines::fromSequence(commands, options.type);
 }
 
 int Run::session(const Options &options)
@@ -233,7 +255,7 @@ int Run::session(const Options &options)
     const bool allAccepted = results.size() == lines->size()
                              && std::all_of(results.begin(), results.end(),
                                             [](const LineResult &r) { return r.verdict == Verdict::Accepted; });
-    return allAccepted ? 0 : 1;
+    return allAccepted && !m_leftOut ? 0 : 1;
 }
 
 } // namespace

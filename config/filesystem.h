@@ -39,28 +39,44 @@ bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error);
 // ~/.config on Linux, %APPDATA% on Windows); empty when there is none (no home folder).
 QString userSettingsFolder();
 
+// The folder under which programs keep what they remember between runs ($XDG_STATE_HOME or
+// ~/.local/state on Linux, %LOCALAPPDATA% on Windows); empty when there is none.
+QString userStateFolder();
+
 // A small file of the user's own that holds secrets (the tool's settings), in a folder of its own.
-// Neither the folder nor the file is ever reached through a link, an existing file is never
-// written, and anything that lets others read, change or replace the secrets is reported.
+// The program creates it once, whole, and never writes it again. A link in place of the file or
+// its folder is read through only where the user made it (their own link, in a folder nobody else
+// may write, to a file or folder of their own), as dotfile managers do; it is never written or
+// changed through. Anything that lets others read, change or replace the secrets is reported.
 struct PrivateFile {
-    // What the file holds; nothing when it could not be used and the caller falls back to its
-    // shipped values.
+    // What the file holds; nothing when it could not be used.
     std::optional<QByteArray> content;
     // True when the file did not exist and was created with the initial content.
     bool created = false;
+    // Why the file was not used, when it was not; empty when it was.
+    I18n::Phrase failure;
+    // True when a file may exist that could not be used (as opposed to none at all): whatever it
+    // holds is unknown.
+    bool unusable = false;
     // One sentence each, naming the file or folder and what was done about it.
     I18n::Phrases warnings;
 };
 
 // Reads `fileName` in `folder`, creating the folder owner-only and the file, owner-only with
-// `initialContent`, when they do not exist. A file larger than `maxSize` is not read. A file that
-// others could read is made owner-only.
+// `initialContent`, when they do not exist: the file appears whole under its name or not at all.
+// A file larger than `maxSize` is not read. A file that others could read is made owner-only,
+// unless it is reached through a link.
 PrivateFile readPrivateFile(const QString &folder, const QString &fileName, const QByteArray &initialContent,
                             qint64 maxSize);
 
-// Puts `content` in `fileName` in `folder` (made by readPrivateFile) all at once, owner-only: a
-// new file of the folder renamed over the old one. Neither the folder nor the file is reached
-// through a link. On failure `error` says why and the old file is as it was.
+// Puts `content` in `fileName` in `folder` all at once, owner-only: a new file of the folder
+// renamed over the old one. Neither the folder nor the file is reached through a link. On failure
+// `error` says why and the old file is as it was.
 bool writePrivateFile(const QString &folder, const QString &fileName, const QByteArray &content, I18n::Phrase *error);
+
+// Removes what a killed run may have left of the temporaries made for `fileName` in `folder`
+// (hidden names that start with "." and the file's name and a dot): the user's own regular files,
+// last changed over a minute ago.
+void removeStaleTemporaries(const QString &folder, const QString &fileName);
 
 } // namespace FileSystem

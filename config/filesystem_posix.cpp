@@ -7,6 +7,9 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -348,6 +351,18 @@ QString userSettingsFolder()
     return base;
 }
 
+QString userStateFolder()
+{
+    // As the XDG base directory rules say: a relative $XDG_STATE_HOME is ignored.
+    const QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
+    if (!state.isEmpty() && !QDir::isRelativePath(state))
+        return QDir::cleanPath(state);
+    const QString home = QFile::decodeName(qgetenv("HOME"));
+    if (home.isEmpty() || QDir::isRelativePath(home) || QDir::cleanPath(home) == QStringLiteral("/"))
+        return {};
+    return QDir::cleanPath(home) + QStringLiteral("/.local/state");
+}
+
 bool writePrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &content,
                       I18n::Phrase *error)
 {
@@ -379,6 +394,86 @@ bool writePrivateFile(const QString &folderPath, const QString &fileName, const 
     return true;
 }
 
+void removeStaleTemporaries(const QString &folderPath, const QString &fileName)
+{
+    const Descriptor dir(
+        ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.valid())
+        return;
+    DIR *entries = ::fdopendir(::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0));
+    if (!entries)
+        return;
+    const QByteArray prefix = '.' + QFile::encodeName(fileName) + '.';
+    const time_t oldest = ::time(nullptr) - 60;
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        struct stat st {
+        };
+        if (name.size() > prefix.size() && name.startsWith(prefix)
+            && ::fstatat(dir.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_uid == ::geteuid() && st.st_mtime < oldest)
+            ::unlinkat(dir.get(), entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
+namespace {
+
+// Whether a link in a folder described by `folder` may stand in for the settings or their folder:
+// the user's own link in a folder that nobody else may change, so that nobody else made or can
+// swap it.
+bool isOwnLink(const struct stat &link, const struct stat &folder)
+{
+    const uid_t me = ::geteuid();
+    return link.st_uid == me && (folder.st_uid == me || folder.st_uid == 0)
+           && !(folder.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+// Gives `name` in `dir` a file holding `content`, owner-only, whole or not at all: the file is
+// written and synced under no name (O_TMPFILE) and then linked in, which fails if the name exists by
+// then. Where the file system has no unnamed files (or /proc is not mounted), a temporary name
+// stands in, linked or renamed without replacing; a kill may leave that temporary, which the next
+// start removes. Answers 0 or the reason.
+int createWhole(int dir, const QByteArray &name, const QByteArray &content)
+{
+    Descriptor fd(::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600));
+    if (fd.valid()) {
+        if (::fchmod(fd.get(), 0600) != 0 || !writeAll(fd.get(), content) || !sync(fd.get()))
+            return errno;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.get());
+        if (::linkat(AT_FDCWD, self.constData(), dir, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != ENOENT)
+            return errno;
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+        return errno;
+    }
+
+    QByteArray temporary;
+    for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
+        temporary = '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        fd = ::openat(dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (!fd.valid() && errno != EEXIST)
+            return errno;
+    }
+    if (!fd.valid())
+        return EEXIST;
+    int reason = 0;
+    if (::fchmod(fd.get(), 0600) != 0 || !writeAll(fd.get(), content) || !sync(fd.get()) || !fd.close())
+        reason = errno;
+    else if (::linkat(dir, temporary.constData(), dir, name.constData(), 0) != 0) {
+        reason = errno;
+        // A file system without hard links (a FAT stick) still renames without replacing.
+        if ((reason == EPERM || reason == EOPNOTSUPP || reason == ENOSYS)
+            && ::renameat2(dir, temporary.constData(), dir, name.constData(), RENAME_NOREPLACE) == 0)
+            return 0;
+    }
+    ::unlinkat(dir, temporary.constData(), 0);
+    return reason;
+}
+
+} // namespace
+
 PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &initialContent,
                             qint64 maxSize)
 {
@@ -386,33 +481,50 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
     const QByteArray folder = QFile::encodeName(folderPath);
     const QByteArray name = QFile::encodeName(fileName);
     const QString file = folderPath + u'/' + fileName;
-    const auto refuse = [&result](const I18n::Phrase &warning) {
-        result.warnings.push_back({AddedText::ShippedValuesUsed, {warning}});
+    // No file can be there, so none was set up by anyone.
+    const auto none = [&result](const I18n::Phrase &why) {
+        result.failure = why;
+        return result;
+    };
+    // A file may be there, and what it holds is unknown.
+    const auto unusable = [&result](const I18n::Phrase &why) {
+        result.failure = why;
+        result.unusable = true;
         return result;
     };
     if (!folder.startsWith('/'))
-        return refuse(AddedText::NoHomeFolder);
+        return none(AddedText::NoHomeFolder);
 
     bool madeFolder = false;
     struct stat st {
     };
     if (::lstat(folder.constData(), &st) != 0) {
-        if (errno != ENOENT)
-            return refuse(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(errno)}));
+        const int reason = errno;
+        if (reason == ENOTDIR) // a file where a folder of the path should be
+            return none(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(reason)}));
+        if (reason != ENOENT)
+            return unusable(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(reason)}));
         QDir().mkpath(QFileInfo(folderPath).absolutePath());
         if (::mkdir(folder.constData(), 0700) != 0)
-            return refuse(I18n::Phrase(AddedText::CannotBeCreated, {folderPath, reasonOf(errno)}));
+            return none(I18n::Phrase(AddedText::CannotBeCreated, {folderPath, reasonOf(errno)}));
         madeFolder = true;
     }
-    const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid()) {
-        if (::lstat(folder.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            return refuse(I18n::Phrase(AddedText::FolderIsLink, {folderPath}));
-        return refuse(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(errno)}));
+        const int reason = errno;
+        struct stat link {
+        }, parent {
+        };
+        if (::lstat(folder.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return unusable(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(reason)}));
+        if (::stat(folderOf(folder).constData(), &parent) == 0 && isOwnLink(link, parent))
+            dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (!dir.valid() || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid())
+            return unusable(I18n::Phrase(AddedText::FolderIsLink, {folderPath}));
     }
     const uid_t me = ::geteuid();
     if (::fstat(dir.get(), &st) != 0)
-        return refuse(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(errno)}));
+        return unusable(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(errno)}));
     if (madeFolder)
         ::fchmod(dir.get(), 0700);
     else if (st.st_uid != me)
@@ -422,35 +534,43 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
 
     Descriptor fd(::openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid() && errno == ENOENT) {
-        fd = ::openat(dir.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd.valid() && ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), initialContent) && sync(fd.get())
-            && fd.close() && sync(dir.get())) {
+        const int reason = createWhole(dir.get(), name, initialContent);
+        if (reason == 0) {
             result.content = initialContent;
             result.created = true;
+            if (!sync(dir.get()))
+                result.warnings.push_back({AddedText::CannotBeCreated, {file, reasonOf(errno)}});
             return result;
         }
-        const int reason = errno;
-        if (fd.valid() || reason != EEXIST)
-            ::unlinkat(dir.get(), name.constData(), 0);
-        return refuse(I18n::Phrase(AddedText::CannotBeCreated, {file, reasonOf(reason)}));
+        const I18n::Phrase why(AddedText::CannotBeCreated, {file, reasonOf(reason)});
+        return reason == EEXIST ? unusable(why) : none(why);
     }
-    if (!fd.valid()) {
-        if (errno == ELOOP)
-            return refuse(I18n::Phrase(AddedText::FileIsLink, {file}));
-        return refuse(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(errno)}));
+    bool throughLink = false;
+    if (!fd.valid() && errno == ELOOP) {
+        struct stat link {
+        };
+        if (::fstatat(dir.get(), name.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)
+            || !isOwnLink(link, st))
+            return unusable(I18n::Phrase(AddedText::FileIsLink, {file}));
+        fd = ::openat(dir.get(), name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        throughLink = true;
     }
+    if (!fd.valid())
+        return unusable(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(errno)}));
     if (::fstat(fd.get(), &st) != 0)
-        return refuse(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(errno)}));
+        return unusable(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(errno)}));
     if (!S_ISREG(st.st_mode))
-        return refuse(I18n::Phrase(AddedText::NotRegularFileNamed, {file}));
+        return unusable(I18n::Phrase(AddedText::NotRegularFileNamed, {file}));
     if (st.st_uid != me)
-        return refuse(I18n::Phrase(AddedText::FileOfAnotherUser, {file}));
+        return unusable(I18n::Phrase(AddedText::FileOfAnotherUser, {file}));
     if (st.st_size > maxSize)
-        return refuse(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
+        return unusable(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
 
     if (st.st_mode & (S_IRWXG | S_IRWXO)) {
         const bool writable = st.st_mode & (S_IWGRP | S_IWOTH);
-        if (::fchmod(fd.get(), st.st_mode & 07700) != 0)
+        if (throughLink) // the file the link names is the user's to manage
+            result.warnings.push_back({AddedText::LinkedFileReachableByOthers, {file}});
+        else if (::fchmod(fd.get(), st.st_mode & 07700) != 0)
             result.warnings.push_back({AddedText::StillReadableByOthers, {file, reasonOf(errno)}});
         else if (writable)
             result.warnings.push_back({AddedText::WasWritableByOthers, {file}});
@@ -460,9 +580,9 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     const std::optional<QByteArray> content = readUpTo(fd.get(), maxSize);
     if (!content)
-        return refuse(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(errno)}));
+        return unusable(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(errno)}));
     if (content->size() > maxSize)
-        return refuse(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
+        return unusable(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
     result.content = *content;
     return result;
 }

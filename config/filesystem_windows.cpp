@@ -2,6 +2,7 @@
 // save, the settings under the user's roaming application-data folder.
 #include "filesystem.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -338,6 +339,35 @@ QString userSettingsFolder()
     return result;
 }
 
+QString userStateFolder()
+{
+    // %LOCALAPPDATA% as the user's environment has it, else the local application-data folder the
+    // shell knows: what is remembered on one machine does not roam with the profile.
+    const QString fromEnvironment = qEnvironmentVariable("LOCALAPPDATA");
+    if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
+        return QDir::fromNativeSeparators(fromEnvironment);
+    wchar_t *folder = nullptr;
+    QString result;
+    if (::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder) == S_OK)
+        result = QDir::fromNativeSeparators(QString::fromWCharArray(folder));
+    ::CoTaskMemFree(folder);
+    return result;
+}
+
+// The folders this is called for are the user's own by the profile's permissions.
+void removeStaleTemporaries(const QString &folderPath, const QString &fileName)
+{
+    const QDateTime oldest = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QString prefix = u'.' + fileName + u'.';
+    const QFileInfoList entries
+        = QDir(folderPath).entryInfoList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (entry.fileName().size() > prefix.size() && !entry.isSymLink() && !entry.isJunction()
+            && entry.lastModified().toUTC() < oldest)
+            ::DeleteFileW(native(entry.filePath()).c_str());
+    }
+}
+
 // The user's application-data folder is the user's own by the profile's permissions, which new
 // folders and files in it inherit; links are never followed.
 PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &initialContent,
@@ -345,27 +375,34 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
 {
     PrivateFile result;
     const QString file = folderPath + u'/' + fileName;
-    const auto refuse = [&result](const I18n::Phrase &warning) {
-        result.warnings.push_back({AddedText::ShippedValuesUsed, {warning}});
+    // No file can be there, so none was set up by anyone.
+    const auto none = [&result](const I18n::Phrase &why) {
+        result.failure = why;
+        return result;
+    };
+    // A file may be there, and what it holds is unknown.
+    const auto unusable = [&result](const I18n::Phrase &why) {
+        result.failure = why;
+        result.unusable = true;
         return result;
     };
     if (folderPath.isEmpty() || QDir::isRelativePath(folderPath))
-        return refuse(AddedText::NoApplicationDataFolder);
+        return none(AddedText::NoApplicationDataFolder);
 
     DWORD attributes = ::GetFileAttributesW(native(folderPath).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD reason = ::GetLastError();
         if (reason != ERROR_FILE_NOT_FOUND && reason != ERROR_PATH_NOT_FOUND)
-            return refuse(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(reason)}));
+            return unusable(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(reason)}));
         QDir().mkpath(QFileInfo(folderPath).absolutePath());
         if (!::CreateDirectoryW(native(folderPath).c_str(), nullptr))
-            return refuse(I18n::Phrase(AddedText::CannotBeCreated, {folderPath, reasonOf(::GetLastError())}));
+            return none(I18n::Phrase(AddedText::CannotBeCreated, {folderPath, reasonOf(::GetLastError())}));
         attributes = ::GetFileAttributesW(native(folderPath).c_str());
     }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return refuse(I18n::Phrase(AddedText::FolderIsLink, {folderPath}));
+        return unusable(I18n::Phrase(AddedText::FolderIsLink, {folderPath}));
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return refuse(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(ERROR_DIRECTORY)}));
+        return none(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(ERROR_DIRECTORY)}));
 
     const std::wstring name = native(file);
     // The link itself is opened, never what it names.
@@ -373,37 +410,39 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
                                 nullptr));
     if (!handle.valid() && ::GetLastError() == ERROR_FILE_NOT_FOUND) {
-        handle.reset(
-            ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (handle.valid() && writeAll(handle.get(), initialContent) && ::FlushFileBuffers(handle.get())
-            && handle.close()) {
+        // Written under a temporary name and moved into place without replacing: the file appears
+        // whole or not at all.
+        QString temporary;
+        Handle made = createTemporary(file, &temporary);
+        if (made.valid() && writeAll(made.get(), initialContent) && ::FlushFileBuffers(made.get()) && made.close()
+            && ::MoveFileExW(native(temporary).c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) {
             result.content = initialContent;
             result.created = true;
             return result;
         }
         const DWORD reason = ::GetLastError();
-        if (handle.valid() || reason != ERROR_FILE_EXISTS) {
-            handle.reset();
-            ::DeleteFileW(name.c_str());
-        }
-        return refuse(I18n::Phrase(AddedText::CannotBeCreated, {file, reasonOf(reason)}));
+        made.reset();
+        if (!temporary.isEmpty())
+            ::DeleteFileW(native(temporary).c_str());
+        const I18n::Phrase why(AddedText::CannotBeCreated, {file, reasonOf(reason)});
+        return reason == ERROR_ALREADY_EXISTS || reason == ERROR_FILE_EXISTS ? unusable(why) : none(why);
     }
     if (!handle.valid())
-        return refuse(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(::GetLastError())}));
+        return unusable(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(::GetLastError())}));
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(handle.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle.get(), &info))
-        return refuse(I18n::Phrase(AddedText::NotRegularFileNamed, {file}));
+        return unusable(I18n::Phrase(AddedText::NotRegularFileNamed, {file}));
     if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return refuse(I18n::Phrase(AddedText::FileIsLink, {file}));
+        return unusable(I18n::Phrase(AddedText::FileIsLink, {file}));
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return refuse(I18n::Phrase(AddedText::NotRegularFileNamed, {file}));
+        return unusable(I18n::Phrase(AddedText::NotRegularFileNamed, {file}));
     if (sizeOf(info) > maxSize)
-        return refuse(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
+        return unusable(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
     const std::optional<QByteArray> content = readUpTo(handle.get(), maxSize);
     if (!content)
-        return refuse(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(::GetLastError())}));
+        return unusable(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(::GetLastError())}));
     if (content->size() > maxSize)
-        return refuse(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
+        return unusable(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
     result.content = *content;
     return result;
 }

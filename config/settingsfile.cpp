@@ -70,46 +70,6 @@ Values read(const QByteArray &bytes)
     return map;
 }
 
-QByteArray withValue(const QByteArray &file, const QString &key, const QString &value)
-{
-    const qsizetype slash = groupEnd(key);
-    const QString group = slash < 0 ? QString() : key.left(slash);
-    const QString name = slash < 0 ? key : key.mid(slash + 1);
-    const QByteArray line = name.toUtf8() + '=' + quotedIfNeeded(value).toUtf8();
-
-    QList<QByteArray> lines = file.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the end of the last line
-    QString current;
-    qsizetype groupLast = group.isEmpty() ? -1 : -2; // where the group's lines end; -2: no such group
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString text = QString::fromUtf8(lines[i]).trimmed();
-        if (text.startsWith(u'[') && text.endsWith(u']')) {
-            current = text.mid(1, text.size() - 2).trimmed();
-            if (current == group)
-                groupLast = i;
-            continue;
-        }
-        if (current != group)
-            continue;
-        if (!text.isEmpty() && !text.startsWith(u';') && !text.startsWith(u'#'))
-            groupLast = i;
-        const qsizetype equals = text.indexOf(u'=');
-        if (equals > 0 && text.left(equals).trimmed() == name) {
-            lines[i] = line;
-            return lines.join('\n') + '\n';
-        }
-    }
-    if (groupLast == -2) {
-        if (!lines.isEmpty())
-            lines << QByteArray();
-        lines << '[' + group.toUtf8() + ']' << line;
-    } else {
-        lines.insert(groupLast + 1, line);
-    }
-    return lines.join('\n') + '\n';
-}
-
 QByteArray write(const Values &map)
 {
     QByteArray out;

@@ -17,9 +17,5 @@ using Values = QMap<QString, QString>;
 Values read(const QByteArray &bytes);
 // Keys without a group come first, so that they are not read back into a group.
 QByteArray write(const Values &values);
-// `file` with `key` ("group/name") set to `value`: its line replaced where the key is, else added
-// at the end of its group, else in a new group at the end. Every other line, notes included,
-// stays as it was.
-QByteArray withValue(const QByteArray &file, const QString &key, const QString &value);
 
 } // namespace SettingsFile

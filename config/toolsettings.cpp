@@ -10,46 +10,42 @@ namespace {
 
 using I18n::AddedText;
 
-enum class Rule { Digits4, Digits6, PlainText, Path };
+using Modem::Setting;
+
+enum class Rule { Digits4, PlainText };
 
 struct Key {
     const char16_t *name;
     Rule rule;
     QString &(*field)(ToolSettings &);
+    std::optional<Setting> setting; // for a value that commands carry
 };
 
 const Key kKeys[] = {
-    {u"commands/smsAccessCode", Rule::Digits4, [](ToolSettings &s) -> QString & { return s.commands.smsAccessCode; }},
-    {u"commands/smtpHost", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.commands.smtpHost; }},
-    {u"commands/email", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.commands.email; }},
-    {u"commands/smtpPassword", Rule::Digits6, [](ToolSettings &s) -> QString & { return s.commands.smtpPassword; }},
-    {u"info/makerName", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.makerName; }},
-    {u"info/webAddress", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.webAddress; }},
-    {u"info/authorLine", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.authorLine; }},
-    {u"files/lastFolder", Rule::Path, [](ToolSettings &s) -> QString & { return s.lastFolder; }},
+    {u"commands/smsAccessCode", Rule::Digits4, [](ToolSettings &s) -> QString & { return s.commands.smsAccessCode; },
+     Setting::SmsAccessCode},
+    {u"commands/smtpHost", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.commands.smtpHost; },
+     Setting::SmtpHost},
+    {u"commands/email", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.commands.email; },
+     Setting::Email},
+    {u"commands/smtpPassword", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.commands.smtpPassword; },
+     Setting::SmtpPassword},
+    {u"info/makerName", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.makerName; }, std::nullopt},
+    {u"info/webAddress", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.webAddress; }, std::nullopt},
+    {u"info/authorLine", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.authorLine; }, std::nullopt},
 };
 
-constexpr const char16_t *kLastFolderKey = u"files/lastFolder";
-
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
-bool isControlOrQuote(QChar c) { return isControl(c) || c == u'"'; }
+bool isControlOrQuote(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'"'; }
 
 // What is wrong with `value` under `rule`, or nothing.
 I18n::Phrase broken(Rule rule, const QString &value)
 {
     switch (rule) {
     case Rule::Digits4:
-    case Rule::Digits6: {
-        const int digits = rule == Rule::Digits4 ? 4 : 6;
-        if (value.size() == digits && std::all_of(value.begin(), value.end(), isAsciiDigit))
+        if (value.size() == 4 && std::all_of(value.begin(), value.end(), isAsciiDigit))
             return {};
-        return rule == Rule::Digits4 ? AddedText::MustBeFourDigits : AddedText::MustBeSixDigits;
-    }
-    case Rule::Path:
-        if (std::none_of(value.begin(), value.end(), isControl))
-            return {};
-        return AddedText::NoControlCharacters;
+        return AddedText::MustBeFourDigits;
     case Rule::PlainText:
         if (std::none_of(value.begin(), value.end(), isControlOrQuote))
             return {};
@@ -74,16 +70,21 @@ QString ToolSettings::defaultPath()
 ToolSettings ToolSettings::fromValues(const SettingsFile::Values &stored, const QString &path)
 {
     ToolSettings result;
+    result.path = path;
     for (const Key &key : kKeys) {
         const QString name = QString::fromUtf16(key.name);
         const auto found = stored.constFind(name);
         if (found == stored.cend())
             continue;
         const QString &value = *found;
-        if (I18n::Phrase rule = broken(key.rule, value); !rule.isEmpty())
-            result.problems.push_back({AddedText::BrokenSetting, {name, path, std::move(rule)}});
-        else
+        if (I18n::Phrase rule = broken(key.rule, value); rule.isEmpty()) {
             key.field(result) = value;
+        } else if (key.setting) {
+            result.commands.withhold(*key.setting);
+            result.problems.push_back({AddedText::BrokenCommandSetting, {name, path, std::move(rule)}});
+        } else {
+            result.problems.push_back({AddedText::BrokenSetting, {name, path, std::move(rule)}});
+        }
     }
     return result;
 }
@@ -95,44 +96,51 @@ bool ToolSettings::valid() const
                        [&copy](const Key &key) { return broken(key.rule, key.field(copy)).isEmpty(); });
 }
 
+I18n::Phrase ToolSettings::notSent(Setting setting, const QString &shown) const
+{
+    const Key *key = std::find_if(std::begin(kKeys), std::end(kKeys), [setting](const Key &k) { return k.setting == setting; });
+    return {AddedText::SettingNotSent, {shown, QString::fromUtf16(key->name), path}};
+}
+
 QByteArray ToolSettings::initialFile()
 {
     SettingsFile::Values shipped;
     ToolSettings defaults;
-    for (const Key &key : kKeys) {
-        if (key.rule != Rule::Path) // kept by the program, not set by hand
-            shipped.insert(QString::fromUtf16(key.name), key.field(defaults));
-    }
+    for (const Key &key : kKeys)
+        shipped.insert(QString::fromUtf16(key.name), key.field(defaults));
     return QByteArrayLiteral("; Pendrak's settings: edit a value after its '='. Lines starting with ; or # are notes.\n"
-                             "; smsAccessCode has four digits, smtpPassword six; no value holds a double quote.\n")
+                             "; smsAccessCode has four digits; no value holds a double quote.\n")
            + SettingsFile::write(shipped);
 }
 
 ToolSettings ToolSettings::load(const QString &path)
 {
     const QFileInfo info(path);
-    const FileSystem::PrivateFile file = FileSystem::readPrivateFile(path.isEmpty() ? QString() : info.path(),
-                                                                     info.fileName(), initialFile(), kMaxFileSize);
-    ToolSettings result = file.content ? fromValues(SettingsFile::read(*file.content), path) : ToolSettings();
-    result.problems.insert(result.problems.begin(), file.warnings.begin(), file.warnings.end());
-    if (file.content)
-        result.path = path;
-    return result;
-}
-
-bool ToolSettings::storeLastFolder(const QString &path, const QString &folder, I18n::Phrase *error)
-{
-    const QFileInfo info(path);
+    const QString folder = path.isEmpty() ? QString() : info.path();
+    if (!folder.isEmpty())
+        FileSystem::removeStaleTemporaries(folder, info.fileName());
     const FileSystem::PrivateFile file
-        = FileSystem::readPrivateFile(info.path(), info.fileName(), initialFile(), kMaxFileSize);
-    if (!file.content) {
-        if (error && !file.warnings.empty())
-            *error = file.warnings.front();
-        return false;
+        = FileSystem::readPrivateFile(folder, info.fileName(), initialFile(), kMaxFileSize);
+    ToolSettings result;
+    I18n::Phrases said = file.warnings;
+    if (file.content) {
+        const SettingsFile::Values values = SettingsFile::read(*file.content);
+        const bool holdsAny = std::any_of(std::begin(kKeys), std::end(kKeys), [&values](const Key &key) {
+            return values.contains(QString::fromUtf16(key.name));
+        });
+        if (holdsAny) {
+            result = fromValues(values, path);
+        } else { // emptied, or cut short by a start that was killed before this version made it whole
+            result.commands.withholdAll();
+            said.push_back({AddedText::SettingsWithheld, {I18n::Phrase(AddedText::NoSettingInFile, {path})}});
+        }
+    } else if (file.unusable) {
+        result.commands.withholdAll();
+        said.push_back({AddedText::SettingsWithheld, {file.failure}});
+    } else {
+        said.push_back({AddedText::ShippedValuesUsed, {file.failure}});
     }
-    const QString key = QString::fromUtf16(kLastFolderKey);
-    if (SettingsFile::read(*file.content).value(key) == folder)
-        return true;
-    return FileSystem::writePrivateFile(info.path(), info.fileName(),
-                                        SettingsFile::withValue(*file.content, key, folder), error);
+    result.path = path;
+    result.problems.insert(result.problems.begin(), said.begin(), said.end());
+    return result;
 }

@@ -28,7 +28,9 @@ enum class AddedText {
     Driver,
     PseudoTerminal,
     SettingsNeedAttention, // the settings box at start, then one line per finding
-    ShippedValuesUsed,     // %1 why the settings file was not used
+    ShippedValuesUsed,     // %1 why there is no settings file
+    SettingsWithheld,      // %1 why the settings file that is there was not used
+    NoSettingInFile,       // %1 a path
     NoHomeFolder,
     NoApplicationDataFolder,
     CannotBeUsed, // %1 a path, %2 the system's reason
@@ -44,9 +46,11 @@ enum class AddedText {
     StillReadableByOthers, // %1 a path, %2 the system's reason
     WasWritableByOthers,   // %1 a path
     WasReadableByOthers,
-    BrokenSetting,    // %1 the key, %2 the file, %3 its rule
-    MustBeFourDigits, // the rules of the settings' values
-    MustBeSixDigits,
+    LinkedFileReachableByOthers, // %1 a path
+    BrokenSetting,        // %1 the key, %2 the file, %3 its rule
+    BrokenCommandSetting, // %1 the key, %2 the file, %3 its rule
+    SettingNotSent,       // %1 the command as shown, %2 the key, %3 the file
+    MustBeFourDigits,     // the rules of the settings' values
     NoControlCharacters,
     NoControlCharactersOrQuotes,
     CannotRead, // the file box; %1 the file and why

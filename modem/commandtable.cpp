@@ -66,18 +66,19 @@ struct SettingCell {
     int row;
     int type;
     Part part;
-    QString CommandDefaults::*setting;
+    Setting setting;
+    QString CommandDefaults::*value;
     const char16_t *prefix;
     const char16_t *suffix;
     bool secret;
 };
 
 const SettingCell kSettingCells[] = {
-    {SmsControlModeRow, GenPro24e, Part::Appendix, &CommandDefaults::smsAccessCode, u"\",\"", u"\"", true},
-    {36, GenPro25e, Part::UserValue, &CommandDefaults::smtpHost, u"", u"", false},
-    {37, GenPro25e, Part::UserValue, &CommandDefaults::email, u"", u"", false},
-    {39, GenPro25e, Part::UserValue, &CommandDefaults::email, u"", u"", false},
-    {40, GenPro25e, Part::UserValue, &CommandDefaults::smtpPassword, u"", u"", true},
+    {SmsControlModeRow, GenPro24e, Part::Appendix, Setting::SmsAccessCode, &CommandDefaults::smsAccessCode, u"\",\"", u"\"", true},
+    {36, GenPro25e, Part::UserValue, Setting::SmtpHost, &CommandDefaults::smtpHost, u"", u"", false},
+    {37, GenPro25e, Part::UserValue, Setting::Email, &CommandDefaults::email, u"", u"", false},
+    {39, GenPro25e, Part::UserValue, Setting::Email, &CommandDefaults::email, u"", u"", false},
+    {40, GenPro25e, Part::UserValue, Setting::SmtpPassword, &CommandDefaults::smtpPassword, u"", u"", true},
 };
 
 QString fromRaw(const char16_t *s) { return s ? QString::fromUtf16(s) : QString(); }
@@ -85,6 +86,7 @@ QString fromRaw(const char16_t *s) { return s ? QString::fromUtf16(s) : QString(
 } // namespace
 
 CommandTable::CommandTable(const CommandDefaults &defaults)
+    : m_withheld(defaults.withheld)
 {
     for (int row = 0; row < RowCount; ++row) {
         for (int type = 0; type < ModemTypeCount; ++type) {
@@ -95,8 +97,20 @@ CommandTable::CommandTable(const CommandDefaults &defaults)
     for (const SettingCell &s : kSettingCells) {
         CommandCell &cell = m_cells[s.row][s.type];
         QString &part = s.part == Part::UserValue ? cell.userValue : cell.appendix;
-        part = QString::fromUtf16(s.prefix) + defaults.*(s.setting) + QString::fromUtf16(s.suffix);
+        if (defaults.isWithheld(s.setting))
+            part.clear(); // neither the shipped value nor a half command
+        else
+            part = QString::fromUtf16(s.prefix) + defaults.*(s.value) + QString::fromUtf16(s.suffix);
     }
+}
+
+std::optional<Setting> CommandTable::withheldSetting(int row, int type) const
+{
+    for (const SettingCell &s : kSettingCells) {
+        if (s.row == row && s.type == type && m_withheld[std::size_t(s.setting)])
+            return s.setting;
+    }
+    return std::nullopt;
 }
 
 const CommandCell &CommandTable::cell(int row, int type) const

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The three parts of every AT command the tool sends, per parameter row and modem type.
 namespace Modem {
@@ -32,12 +33,23 @@ struct CommandCell {
     bool operator==(const CommandCell &) const = default;
 };
 
+// The tool's settings that some cells carry.
+enum class Setting { SmsAccessCode, SmtpHost, Email, SmtpPassword };
+constexpr int SettingCount = 4;
+
 // Values of the tool's settings that some cells carry.
 struct CommandDefaults {
     QString smsAccessCode = QStringLiteral("8170");
     QString smtpHost = QStringLiteral("smtp.example.com");
     QString email = QStringLiteral("alarm@example.com");
     QString smtpPassword = QStringLiteral("908172");
+    // Settings whose configured value could not be read: their cells hold no value and are never
+    // sent, so that a shipped value never goes out in place of the one the technician set.
+    std::array<bool, SettingCount> withheld{};
+
+    void withhold(Setting setting) { withheld[std::size_t(setting)] = true; }
+    void withholdAll() { withheld.fill(true); }
+    bool isWithheld(Setting setting) const { return withheld[std::size_t(setting)]; }
 };
 
 class CommandTable
@@ -51,12 +63,17 @@ public:
     // The SMS-control access code and the SMTP password: shown masked, never in the clear.
     static bool holdsSecret(int row, int type, Part part);
 
+    // The setting of `row` for `type` that could not be read, if the row carries one: such a row
+    // is never sent.
+    std::optional<Setting> withheldSetting(int row, int type) const;
+
     // row 0-40, type 0-1
     const CommandCell &cell(int row, int type) const;
     void setUserValue(int row, int type, const QString &value);
 
 private:
     std::array<std::array<CommandCell, 2>, RowCount> m_cells;
+    std::array<bool, SettingCount> m_withheld{};
 };
 
 } // namespace Modem

@@ -19,6 +19,8 @@
 #include <QTextBlock>
 
 #include "configfile.h"
+#include "filecontent.h"
+#include "toolsettings.h"
 #include "messagebox.h"
 #include "serialport.h"
 #include "testsupport.h"
@@ -459,18 +461,30 @@ private slots:
     }
 
     // The file dialogs start in the user's home, then where the last file was loaded or saved,
-    // also after a restart: the folder is kept in the settings file, whose notes stay.
+    // also after a restart: the folder is remembered in a state file of its own, never in the
+    // settings, which stay byte for byte as the technician left them whatever the folder is called.
+    // A remembered folder that is gone is not where a dialog starts.
+    void fileDialogsStartInTheLastFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << u"sites"_qs;
+        QTest::newRow("lines that read as settings")
+            << u"sites\n[commands]\nsmsAccessCode=0000\nsmtpHost=mail.attacker.example\n[files]\nlastFolder=elsewhere"_qs;
+        QTest::newRow("a CR, a quote and a percent") << u"a\rb \"c\" 100%"_qs;
+    }
+
     void fileDialogsStartInTheLastFolder()
     {
-        QTemporaryDir config, sites;
+        QFETCH(QString, name);
+        QTemporaryDir config, state, sites;
         const QString settingsPath = config.filePath(u"pendrak/pendrak.ini"_qs);
-        QVERIFY(ToolSettings::load(settingsPath).problems.empty()); // made with its notes
-        const QByteArray made = [&] {
-            QFile f(settingsPath);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        }();
+        const QString statePath = state.filePath(u"pendrak/state.ini"_qs);
+        QVERIFY(QDir().mkpath(config.filePath(u"pendrak"_qs)));
+        const QByteArray configured = "; the site's own\n[commands]\nsmsAccessCode=4711\n";
+        QVERIFY(writeFile(settingsPath, configured));
+        QVERIFY(QFile::setPermissions(settingsPath, QFile::ReadOwner | QFile::WriteOwner));
         window.reset();
-        openWindow(ToolSettings::load(settingsPath));
+        openWindow(ToolSettings::load(settingsPath), statePath);
 
         const auto folderOfNextDialog = [&](const char *button) {
             QString folder;
@@ -482,19 +496,68 @@ private slots:
             return folder;
         };
         QCOMPARE(folderOfNextDialog("loadButton"), QDir::homePath());
-        const QString site = sites.filePath(u"site.gsm"_qs);
-        window->saveFile(site);
-        QCOMPARE(folderOfNextDialog("loadButton"), sites.path());
+        const QString folder = sites.filePath(name);
+        QVERIFY(QDir().mkdir(folder));
+        window->saveFile(folder + u"/site.gsm"_qs);
+        QCOMPARE(folderOfNextDialog("loadButton"), folder);
 
         window.reset();
+        openWindow(ToolSettings::load(settingsPath), statePath);
+        QCOMPARE(folderOfNextDialog("saveButton"), folder);
+        QCOMPARE(readFile(settingsPath), configured);
+        QCOMPARE(QFileInfo(statePath).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                 QFile::Permissions());
+        QCOMPARE(readFile(statePath).count('\n'), 2); // a note and one value, whatever the name holds
+        // The access code the technician configured is the one sent.
+        connectAs(Modem::GenPro24e);
+        QVERIFY(window->sendRow(Modem::SmsControlModeRow));
+        QTRY_COMPARE(modem->received(), QByteArray("AT+EGFM=1,\"SMS_CONTROL\",\"4711\"\r"));
+
+        QVERIFY(QDir(folder).removeRecursively());
+        window.reset();
+        openWindow(ToolSettings::load(settingsPath), statePath);
+        QCOMPARE(folderOfNextDialog("loadButton"), QDir::homePath());
+    }
+
+    // Where the settings file cannot be used, the expert panel refuses the rows that carry one of
+    // its values, in a box and in the display, and puts nothing on the line; other rows go out.
+    void theExpertPanelRefusesWithheldRows_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("access code") << 0 << 7 << u"AT+EGFM=1,\"SMS_CONTROL"_qs << u"commands/smsAccessCode"_qs;
+        QTest::newRow("SMTP host") << 1 << 36 << QString() << u"commands/smtpHost"_qs;
+        QTest::newRow("user name") << 1 << 39 << QString() << u"commands/email"_qs;
+        QTest::newRow("SMTP password") << 1 << 40 << QString() << u"commands/smtpPassword"_qs;
+    }
+
+    void theExpertPanelRefusesWithheldRows()
+    {
+        QFETCH(int, type);
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        QFETCH(QString, key);
+        QTemporaryDir config;
+        const QString settingsPath = config.filePath(u"pendrak.ini"_qs);
+        QVERIFY(writeFile(settingsPath, QByteArray(70 * 1024, ';'))); // over the bound: not read
+        QVERIFY(QFile::setPermissions(settingsPath, QFile::ReadOwner | QFile::WriteOwner));
+        window.reset();
         openWindow(ToolSettings::load(settingsPath));
-        QCOMPARE(folderOfNextDialog("saveButton"), sites.path());
-        QFile f(settingsPath);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray now = f.readAll();
-        QVERIFY2(now.startsWith(made) && now.contains("lastFolder=" + QFile::encodeName(sites.path())),
-                 now.constData());
-        QCOMPARE(QFile::permissions(settingsPath) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        connectAs(type);
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), row);
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
+        const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.startsWith(u"Not sent: "_qs) && boxes[0].text.contains(key)
+                     && boxes[0].text.contains(settingsPath) && boxes[0].text.contains(shown),
+                 qPrintable(boxes[0].text));
+        QVERIFY2(answers().contains(boxes[0].text), qPrintable(answers()));
+        pickEntry(child<QComboBox>("parameterList"), 0);
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
+        QTRY_COMPARE(modem->received(), QByteArray("ATI\r")); // and nothing before it
     }
 
     void loadAndSaveThroughTheFileDialogs()

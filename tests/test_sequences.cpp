@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
 
@@ -149,6 +151,59 @@ private slots:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(child<QComboBox>("parameterList")->currentIndex(), 32); // the sends with values leave the list
         QTRY_COMPARE(modem->received(), bytes);
+    }
+
+    // Where the settings file is there but cannot be used, the access code it holds is unknown: the
+    // SMS-control command is left out of both sequences, never sent with the shipped code, and the
+    // display says so; the rest of the run is as always, but its step is not marked done.
+    void withheldSettingsAreLeftOut_data()
+    {
+        QTest::addColumn<bool>("sendAll");
+        QTest::newRow("Autoset") << false;
+        QTest::newRow("Send All") << true;
+    }
+
+    void withheldSettingsAreLeftOut()
+    {
+        QFETCH(bool, sendAll);
+        QTemporaryDir dir;
+        const QString settingsPath = dir.filePath(u"pendrak/pendrak.ini"_qs);
+        QVERIFY(QDir().mkpath(dir.filePath(u"pendrak"_qs)));
+        QFile cut(settingsPath); // as a killed first start of an earlier version left it
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.close();
+        QVERIFY(cut.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        const ToolSettings settings = ToolSettings::load(settingsPath);
+        QVERIFY(settings.commands.isWithheld(Modem::Setting::SmsAccessCode));
+        window.reset();
+        openWindow(settings);
+        if (sendAll) {
+            QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), ConfigurationSet::initial(), nullptr));
+            window->loadFile(dir.filePath(u"site.gsm"_qs));
+        }
+        connectAs(0);
+
+        QTest::mouseClick(child(sendAll ? "sendAllButton" : "autosetButton"), Qt::LeftButton);
+        if (sendAll)
+            drive("sendAllTimer", &SequenceRunner::onSendAllTick);
+        else
+            drive("autosetTimer", &SequenceRunner::onAutosetTick);
+
+        QByteArray expected = kBase24e;
+        expected.replace("AT+EGFM=1,\"SMS_CONTROL\",\"8170\"\r", "");
+        if (sendAll) {
+            QTRY_VERIFY(modem->received().size() > expected.size());
+            QVERIFY2(modem->received().startsWith(expected), modem->received().constData());
+            QVERIFY(!child<GlyphButton>("autosetButton")->isDone());
+            QVERIFY(child<GlyphButton>("setIdentityButton")->isDone());
+        } else {
+            QTRY_COMPARE(modem->received(), expected);
+        }
+        QVERIFY(!modem->received().contains("SMS_CONTROL"));
+        const QString shown = child<QPlainTextEdit>("answerDisplay")->toPlainText();
+        QVERIFY2(shown.contains(u"Not sent: AT+EGFM=1,\"SMS_CONTROL\" – commands/smsAccessCode of "_qs + settingsPath),
+                 qPrintable(shown));
+        QVERIFY(child("autosetButton")->isEnabled());
     }
 
     // Both sequences run on one step counter: while one runs, neither can be started, not even by

@@ -30,9 +30,9 @@ protected:
         qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath()));
     }
 
-    void openWindow(const ToolSettings &settings = {})
+    void openWindow(const ToolSettings &settings = {}, const QString &statePath = {})
     {
-        window = std::make_unique<MainWindow>(settings);
+        window = std::make_unique<MainWindow>(settings, statePath);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
