@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <utility>
+
 SequenceRunner::SequenceRunner(Host &host, const std::array<GlyphButton *, 5> &stepButtons, QProgressBar *progress,
                                QObject *parent)
     : QObject(parent)
@@ -33,6 +35,7 @@ bool SequenceRunner::start(Sequence sequence)
         return false;
     m_counter = 0;
     m_unsentSinceMark = false;
+    m_marked = false;
     if (sequence == Sequence::SendAll) {
         m_progress->setValue(0);
         for (GlyphButton *step : m_stepButtons)
@@ -75,9 +78,11 @@ void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
         m_progress->show();
         break;
     case StepAction::MarkDone:
+        // Met on every tick until the clock moves on; the lines it marks are those sent since the
+        // mark before it.
         if (!m_unsentSinceMark)
             m_stepButtons[std::size_t(step.slot)]->setDone(true);
-        m_unsentSinceMark = false;
+        m_marked = true;
         break;
     case StepAction::RestoreCursor:
         restoreCursor();
@@ -102,6 +107,8 @@ void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
 // shows the progress and advances by one.
 void SequenceRunner::send(const Modem::Send &send, Sequence sequence)
 {
+    if (std::exchange(m_marked, false))
+        m_unsentSinceMark = false;
     if (send.asListed) {
         m_unsentSinceMark |= !m_host.sendListedRow(send.row);
         ++m_counter;

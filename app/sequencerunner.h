@@ -81,4 +81,5 @@ private:
     int m_counter = 0;
     bool m_waitCursor = false;
     bool m_unsentSinceMark = false; // a line of the step being marked did not go out
+    bool m_marked = false;          // a mark was met since the last line
 };

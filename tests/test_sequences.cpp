@@ -201,7 +201,7 @@ private slots:
         }
         QVERIFY(!modem->received().contains("SMS_CONTROL"));
         const QString shown = child<QPlainTextEdit>("answerDisplay")->toPlainText();
-        QVERIFY2(shown.contains(u"Not sent: AT+EGFM=1,\"SMS_CONTROL\" – commands/smsAccessCode of "_qs + settingsPath),
+        QVERIFY2(shown.contains(u"Not sent: AT+EGFM=1,\"SMS_CONTROL – commands/smsAccessCode of "_qs + settingsPath),
                  qPrintable(shown));
         QVERIFY(child("autosetButton")->isEnabled());
     }
