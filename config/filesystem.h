@@ -22,17 +22,20 @@ void reportFileSizeLimitAsError();
 
 // Makes `path` hold `bytes`. The new content is written to a file of an unpredictable name beside
 // the old one, put on the disk and then renamed over it, so a failure leaves the old file whole: an
-// error means the file was not changed, success that it holds the new content on the disk. A link
-// is saved through to the file it names; in a shared sticky folder only a link of the user's own
-// or of the folder's owner is followed. An existing file that the user may not write is refused,
-// anything but a regular file too. The new file keeps the old one's mode exactly, and its owner
-// and group where the process may set them. Only where the folder takes no new file from this
-// user is a writable file overwritten in place; if that write fails, the old content is put back.
+// error means the file was not changed, success that it holds the new content on the disk. Links,
+// at the end of the path and as folders along it, are followed to the file they name; in a shared
+// sticky folder only a link of the user's own or of the folder's owner is followed, wherever it
+// stands in the path. An existing file that the user may not write is refused, anything but a
+// regular file too. The new file keeps the old one's mode exactly and its access ACL (or its lack
+// of one), and its owner and group where the process may set them. Only where the folder takes no
+// new file from this user is a writable file overwritten in place; if that write fails, the old
+// content is put back.
 bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error);
 
 // Opens `path` for appending, creating it owner-only: a record that may hold what a modem said.
 // A link, anything but a regular file, or a file of another user is refused; a file of the user's
-// that others may read is made owner-only. On failure `error` says why.
+// that others may read is made owner-only. Links as folders along the path are followed as
+// replaceFile follows them. On failure `error` says why.
 bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error);
 
 // The folder under which the user's own settings of programs are kept ($XDG_CONFIG_HOME or

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace FileSystem {
@@ -127,41 +128,106 @@ std::optional<QByteArray> readUpTo(int fd, qint64 limit)
     return bytes;
 }
 
-// Follows `path` through its links to the name of the file they lead to, which need not exist.
-// A link in a sticky folder that others may write is followed only if it belongs to the user or to
-// the folder's owner: the rule of the kernel's protected_symlinks, kept where that is switched off.
-std::optional<QByteArray> throughLinks(QByteArray path, I18n::Phrase *error)
+// Puts the parts of `path` on `left`, its first part last, to be taken from the end. A trailing
+// slash asks for a folder, as a trailing "/." does.
+void pushParts(const QByteArray &path, QList<QByteArray> *left)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat link {
+    if (path.endsWith('/'))
+        left->append(QByteArrayLiteral("."));
+    const QList<QByteArray> parts = path.split('/');
+    for (auto part = parts.crbegin(); part != parts.crend(); ++part) {
+        if (!part->isEmpty())
+            left->append(*part);
+    }
+}
+
+QByteArray joined(const QByteArray &folder, const QByteArray &name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+// The folder above `folder`, which holds no link: its name without the last part, as long as there
+// is one to drop (a relative name may climb above where it starts).
+QByteArray parentOf(const QByteArray &folder)
+{
+    if (folder == "/")
+        return folder;
+    if (folder.isEmpty() || folder == ".." || folder.endsWith("/.."))
+        return joined(folder, QByteArrayLiteral(".."));
+    return folderOf(folder) == "." ? QByteArray() : folderOf(folder);
+}
+
+// Follows `path` through its links, at every folder along it and at its end, to the name of the
+// file they lead to, which need not exist; the name returned holds no link. ".." climbs from where
+// the links led, as the kernel takes it. A link in a sticky folder that others may write is
+// followed only if it belongs to the user or to the folder's owner: the rule of the kernel's
+// protected_symlinks, kept where that is switched off. A link used as a folder sends the save as
+// far as one at the end, so the rule holds at every step.
+std::optional<QByteArray> throughLinks(const QByteArray &path, I18n::Phrase *error)
+{
+    if (path.isEmpty()) {
+        fail(error, reasonOf(ENOENT));
+        return std::nullopt;
+    }
+    QByteArray done = path.startsWith('/') ? QByteArrayLiteral("/") : QByteArray(); // each part a folder
+    QList<QByteArray> left;
+    pushParts(path, &left);
+    int links = 0;
+    while (!left.isEmpty()) {
+        const QByteArray part = left.takeLast();
+        const bool last = left.isEmpty();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            done = parentOf(done);
+            continue;
+        }
+        const QByteArray here = joined(done, part);
+        struct stat st {
         };
-        if (::lstat(path.constData(), &link) != 0) {
-            if (errno == ENOENT)
-                return path;
+        if (::lstat(here.constData(), &st) != 0) {
+            if (errno == ENOENT && last)
+                return here;
             fail(error, reasonOf(errno));
             return std::nullopt;
         }
-        if (!S_ISLNK(link.st_mode))
-            return path;
-        const QByteArray folder = folderOf(path);
-        struct stat shared {
-        };
-        if (::stat(folder.constData(), &shared) == 0 && (shared.st_mode & S_ISVTX) && (shared.st_mode & S_IWOTH)
-            && link.st_uid != ::geteuid() && link.st_uid != shared.st_uid) {
-            fail(error, I18n::Phrase(AddedText::LinkOfAnotherUser, {shown(path)}));
+        if (!S_ISLNK(st.st_mode)) {
+            if (!last && !S_ISDIR(st.st_mode)) {
+                fail(error, reasonOf(ENOTDIR));
+                return std::nullopt;
+            }
+            done = here;
+            continue;
+        }
+        if (++links == 40) {
+            fail(error, reasonOf(ELOOP));
             return std::nullopt;
         }
-        QByteArray target(qsizetype(link.st_size > 0 ? link.st_size : 4096) + 1, Qt::Uninitialized);
-        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        struct stat shared {
+        };
+        if (::stat(done.isEmpty() ? "." : done.constData(), &shared) != 0) {
+            fail(error, reasonOf(errno));
+            return std::nullopt;
+        }
+        if ((shared.st_mode & S_ISVTX) && (shared.st_mode & S_IWOTH) && st.st_uid != ::geteuid()
+            && st.st_uid != shared.st_uid) {
+            fail(error, I18n::Phrase(AddedText::LinkOfAnotherUser, {shown(here)}));
+            return std::nullopt;
+        }
+        QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : 4096) + 1, Qt::Uninitialized);
+        const ssize_t n = ::readlink(here.constData(), target.data(), size_t(target.size()));
         if (n < 0 || n >= target.size()) {
             fail(error, reasonOf(n < 0 ? errno : ENAMETOOLONG));
             return std::nullopt;
         }
         target.truncate(n);
-        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+        if (target.startsWith('/'))
+            done = QByteArrayLiteral("/");
+        pushParts(target, &left);
     }
-    fail(error, reasonOf(ELOOP));
-    return std::nullopt;
+    return done.isEmpty() ? QByteArrayLiteral(".") : done;
 }
 
 // A new file beside `target` under a name nobody can guess, so that no file planted in the folder
@@ -199,6 +265,34 @@ bool folderTakesNoNewFile(const QByteArray &folder, int error)
     };
     return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0
            || (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY));
+}
+
+// Gives the file open in `to` the access ACL of the one open in `from`, or none where that has
+// none (not even one inherited from the folder's default), as cp --preserve does; after the mode
+// is set, since setting the mode rewrites the ACL's mask. A file system without ACLs has nothing
+// to copy. False, with errno, where the ACL could not be copied: the new file would grant what
+// the old one's ACL denied.
+bool copyAccessAcl(int from, int to)
+{
+    static constexpr char kAccessAcl[] = "system.posix_acl_access";
+    const auto unsupported = [] { return errno == ENOTSUP || errno == EOPNOTSUPP; };
+    QByteArray acl;
+    for (;;) {
+        ssize_t n = ::fgetxattr(from, kAccessAcl, nullptr, 0);
+        if (n >= 0) {
+            acl.resize(qsizetype(n));
+            n = ::fgetxattr(from, kAccessAcl, acl.data(), size_t(acl.size()));
+        }
+        if (n >= 0) {
+            acl.truncate(qsizetype(n));
+            break;
+        }
+        if (errno == ENODATA)
+            return ::fremovexattr(to, kAccessAcl) == 0 || errno == ENODATA || unsupported();
+        if (errno != ERANGE) // ERANGE: the ACL grew between the two calls
+            return unsupported();
+    }
+    return ::fsetxattr(to, kAccessAcl, acl.constData(), size_t(acl.size()), 0) == 0;
 }
 
 // Writes `bytes` over the file open in `fd`. Where the write fails the old content, if it could be
@@ -255,7 +349,14 @@ bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, I18n::Phr
 
 bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error)
 {
-    const QByteArray name = QFile::encodeName(path);
+    // Its folder is reached through links by the rule a save follows; the file itself is no link.
+    QByteArray name = QFile::encodeName(path);
+    if (name.contains('/')) {
+        const std::optional<QByteArray> folder = throughLinks(folderOf(name), error);
+        if (!folder)
+            return false;
+        name = joined(*folder, nameOf(name));
+    }
     Descriptor fd(
         ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
     if (!fd.valid())
@@ -331,6 +432,8 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
             // neither: the new file is the user's own, as a new file would be
         }
         (void)::fchmod(file.get(), old.st_mode & 07777);
+        if (!copyAccessAcl(existing.get(), file.get()))
+            return discard(errno);
     }
     if (!writeAll(file.get(), bytes) || !sync(file.get()) || !file.close())
         return discard(errno);

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +51,78 @@ ConfigurationSet savedSet()
     set.smsTexts = {u"Pump failure"_qs, u"Alert Channel 2"_qs, u"Door open"_qs};
     set.identity = u"Station 7"_qs;
     return set;
+}
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+
+struct AclTag {
+    const char16_t *name;
+    quint16 ofOwner; // the owner's, the owning group's, the mask, the others'
+    quint16 named;   // a user or group named by its id
+};
+constexpr AclTag kAclTags[] = {{u"user", 0x01, 0x02}, {u"group", 0x04, 0x08}, {u"mask", 0x10, 0}, {u"other", 0x20, 0}};
+
+// An ACL written as "user::rw-,user:4343:rw-,group::---,mask::rw-,other::---", in the form the
+// kernel keeps in an extended attribute: version 2, then for each entry a 16-bit tag, 16-bit
+// permissions and a 32-bit id, little-endian. Built here, so that the tests need no ACL tools.
+QByteArray aclBytes(const QString &text)
+{
+    QByteArray bytes;
+    const auto put = [&bytes](auto value) {
+        const auto little = qToLittleEndian(value);
+        bytes.append(reinterpret_cast<const char *>(&little), sizeof little);
+    };
+    put(quint32(2));
+    for (const QString &entry : text.split(u',')) {
+        const QStringList part = entry.split(u':'); // tag, id, permissions
+        for (const AclTag &tag : kAclTags) {
+            if (part.value(0) == QStringView(tag.name))
+                put(part.value(1).isEmpty() ? tag.ofOwner : tag.named);
+        }
+        const QString rights = part.value(2);
+        put(quint16((rights.startsWith(u'r') ? 4 : 0) | (rights.mid(1, 1) == u"w" ? 2 : 0)
+                    | (rights.mid(2, 1) == u"x" ? 1 : 0)));
+        put(part.value(1).isEmpty() ? quint32(-1) : part.value(1).toUInt());
+    }
+    return bytes;
+}
+
+bool setAcl(const QString &path, const char *attribute, const QString &text)
+{
+    const QByteArray bytes = aclBytes(text);
+    return text.isEmpty()
+           || ::setxattr(QFile::encodeName(path).constData(), attribute, bytes.constData(), size_t(bytes.size()), 0)
+                  == 0;
+}
+
+// The ACL of `path` as aclBytes() takes it; empty when it has none.
+QString aclOf(const QString &path, const char *attribute)
+{
+    QByteArray bytes(4096, '\0');
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), attribute, bytes.data(), size_t(bytes.size()));
+    if (n < 0)
+        return errno == ENODATA ? QString() : u"(unreadable: %1)"_qs.arg(qt_error_string(errno));
+    if (n < 4 || qFromLittleEndian<quint32>(bytes.constData()) != 2)
+        return u"(not version 2)"_qs;
+    QStringList entries;
+    for (qsizetype at = 4; at + 8 <= n; at += 8) {
+        const quint16 tag = qFromLittleEndian<quint16>(bytes.constData() + at);
+        const quint16 rights = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+        QString entry = u"(tag %1)"_qs.arg(tag);
+        for (const AclTag &known : kAclTags) {
+            if (tag == known.ofOwner)
+                entry = QString::fromUtf16(known.name) + u"::"_qs;
+            else if (known.named && tag == known.named)
+                entry = QString::fromUtf16(known.name) + u':'
+                        + QString::number(qFromLittleEndian<quint32>(bytes.constData() + at + 4)) + u':';
+        }
+        entry += QChar(rights & 4 ? u'r' : u'-');
+        entry += QChar(rights & 2 ? u'w' : u'-');
+        entry += QChar(rights & 1 ? u'x' : u'-');
+        entries << entry;
+    }
+    return entries.join(u',');
 }
 
 } // namespace
@@ -329,6 +403,68 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs});
     }
 
+    // A save keeps the file's access ACL as it keeps its mode: a user or group it names keeps its
+    // rights, and the group gets no more than its own. A file without one gets none, not even its
+    // folder's default; a file written in place keeps its own.
+    void theFilesAclHolds_data()
+    {
+        QTest::addColumn<QString>("acl");
+        QTest::addColumn<QString>("folderDefault");
+        QTest::addColumn<bool>("inPlace");
+        const QString named = u"user::rw-,user:4343:rw-,group::---,mask::rw-,other::---"_qs;
+        const QString folderDefault = u"user::rwx,group::r-x,group:4343:rwx,mask::rwx,other::---"_qs;
+        QTest::newRow("a user named") << named << QString() << false;
+        QTest::newRow("a user and a group named, a narrow mask")
+            << u"user::rw-,user:4343:rw-,group::r--,group:4343:rw-,mask::r--,other::r--"_qs << QString() << false;
+        QTest::newRow("a user named, in a folder with a default ACL") << named << folderDefault << false;
+        QTest::newRow("none, in a folder with a default ACL") << QString() << folderDefault << false;
+        QTest::newRow("a user named, written in place") << named << QString() << true;
+    }
+
+    void theFilesAclHolds()
+    {
+        QFETCH(QString, acl);
+        QFETCH(QString, folderDefault);
+        QFETCH(bool, inPlace);
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath(u"site"_qs);
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + u"/site.gsm"_qs;
+        writeChecked(path, "old");
+        const QByteArray encoded = QFile::encodeName(path), encodedFolder = QFile::encodeName(folder);
+        QCOMPARE(::chmod(encoded.constData(), 0640), 0);
+        if (canBecomeOtherUsers()) {
+            // The saver owns the file; the folder too, unless it must take no new file from them.
+            QCOMPARE(::chown(encoded.constData(), kSaver, kSaver), 0);
+            QCOMPARE(::chown(encodedFolder.constData(), inPlace ? 0 : kSaver, 0), 0);
+        }
+        if (!setAcl(path, kAccessAcl, acl) || !setAcl(folder, kDefaultAcl, folderDefault)) {
+            QVERIFY2(errno == ENOTSUP, qPrintable(qt_error_string(errno)));
+            QSKIP("the test folder's file system takes no ACLs");
+        }
+        QCOMPARE(aclOf(path, kAccessAcl), acl);
+        QCOMPARE(::chmod(encodedFolder.constData(), inPlace ? 0555 : 0755), 0);
+        struct stat before {
+        };
+        QCOMPARE(::stat(encoded.constData(), &before), 0);
+
+        const QByteArray result = runAs(kSaver, [&path] {
+            I18n::Phrase error;
+            return ConfigFile::save(path, savedSet(), &error) ? QByteArray("saved") : english(error).toUtf8();
+        });
+        ::chmod(encodedFolder.constData(), 0755);
+        QCOMPARE(result, QByteArray("saved"));
+        QCOMPARE(readFile(path), kSaved);
+        QCOMPARE(aclOf(path, kAccessAcl), acl);
+        struct stat after {
+        };
+        QCOMPARE(::stat(encoded.constData(), &after), 0);
+        QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+        QCOMPARE(after.st_ino == before.st_ino, inPlace); // the way the row means to save
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs});
+    }
+
     // In a sticky folder that all may write, a link is followed only if it is the user's own or the
     // folder owner's: another user's link could send the save to any file of the saver's.
     void linksInASharedFolder_data()
@@ -365,6 +501,117 @@ private slots:
         QCOMPARE(readFile(target), followed ? kSaved : QByteArray("old"));
         QVERIFY2(followed ? result == "saved" : result.contains("another user"), result.constData());
         QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // A link used as a folder along the path is held to the rule of one at its end, however it is
+    // reached: another user's link in a sticky shared folder could lead a save, or a record, into
+    // any folder of the saver's. ".." climbs from where a link led, as the kernel takes it.
+    void linksAlongThePath_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("path"); // %1 the test's folder; a relative path starts there
+        QTest::addColumn<uid_t>("linkOwner");
+        QTest::addColumn<mode_t>("sharedMode");
+        QTest::addColumn<bool>("followed");
+
+        const QString save = u"save"_qs, append = u"append"_qs, absolute = u"%1/shared/sites/site.gsm"_qs;
+        QTest::newRow("another user's link in a sticky folder")
+            << save << absolute << kStranger << mode_t(01777) << false;
+        QTest::newRow("the same, from a relative path")
+            << save << u"shared/sites/site.gsm"_qs << kStranger << mode_t(01777) << false;
+        QTest::newRow("the same, reached through the saver's own link")
+            << save << u"mine/sites/site.gsm"_qs << kStranger << mode_t(01777) << false;
+        QTest::newRow("the same, left again by ..")
+            << save << u"shared/sites/../home/site.gsm"_qs << kStranger << mode_t(01777) << false;
+        QTest::newRow("the same, for a record") << append << absolute << kStranger << mode_t(01777) << false;
+        QTest::newRow("the saver's own link in a sticky folder") << save << absolute << kSaver << mode_t(01777) << true;
+        QTest::newRow("the saver's own link, left again by ..")
+            << save << u"shared/sites/../home/site.gsm"_qs << kSaver << mode_t(01777) << true;
+        QTest::newRow("the folder owner's link in a sticky folder")
+            << save << absolute << uid_t(0) << mode_t(01777) << true;
+        QTest::newRow("another user's link in a folder all may write, not sticky")
+            << save << absolute << kStranger << mode_t(0777) << true;
+        QTest::newRow("another user's link in a folder of root's")
+            << save << absolute << kStranger << mode_t(0755) << true;
+        QTest::newRow("the saver's own link, for a record") << append << absolute << kSaver << mode_t(01777) << true;
+    }
+
+    void linksAlongThePath()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, path);
+        QFETCH(uid_t, linkOwner);
+        QFETCH(mode_t, sharedMode);
+        QFETCH(bool, followed);
+        if (!canBecomeOtherUsers())
+            QSKIP("needs root to play three users");
+        // home/site.gsm is the saver's; shared/sites leads there, and mine leads to shared.
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString home = dir.filePath(u"home"_qs), shared = dir.filePath(u"shared"_qs);
+        const QString file = home + u"/site.gsm"_qs, sites = shared + u"/sites"_qs, mine = dir.filePath(u"mine"_qs);
+        QVERIFY(QDir().mkdir(home) && QDir().mkdir(shared));
+        writeChecked(file, "old");
+        for (const QString &own : {home, file})
+            QCOMPARE(::chown(QFile::encodeName(own).constData(), kSaver, kSaver), 0);
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), sharedMode), 0);
+        QVERIFY(QFile::link(home, sites));
+        QCOMPARE(::symlink("shared", QFile::encodeName(mine).constData()), 0);
+        QCOMPARE(::lchown(QFile::encodeName(sites).constData(), linkOwner, linkOwner), 0);
+        QCOMPARE(::lchown(QFile::encodeName(mine).constData(), kSaver, kSaver), 0);
+
+        const QString written = path.contains(u"%1"_qs) ? path.arg(dir.path()) : path;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray result = runAs(kSaver, [&] {
+            if (::chdir(folder.constData()) != 0)
+                return QByteArray("no chdir");
+            I18n::Phrase error;
+            if (write == u"save")
+                return ConfigFile::save(written, savedSet(), &error) ? QByteArray("saved") : english(error).toUtf8();
+            QFile record;
+            if (!FileSystem::openPrivateAppend(record, written, &error))
+                return english(error).toUtf8();
+            return record.write("+more") == 5 && record.flush() ? QByteArray("saved") : QByteArray("not written");
+        });
+        if (followed) {
+            QCOMPARE(result, QByteArray("saved"));
+            QCOMPARE(readFile(file), write == u"save" ? kSaved : QByteArray("old+more"));
+        } else {
+            QVERIFY2(result.contains("shared/sites is a link that another user made"), result.constData());
+            QCOMPARE(readFile(file), QByteArray("old"));
+        }
+        QCOMPARE(QDir(home).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs});
+    }
+
+    // Links lead on up to 39 in a row; one more, or a loop, ends in an error, not a hang.
+    void aChainOfLinksEnds_data()
+    {
+        QTest::addColumn<int>("links"); // link0 -> link1 -> ... -> site.gsm
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("39 links") << 39 << u"link0"_qs << true;
+        QTest::newRow("40 links") << 40 << u"link0"_qs << false;
+        QTest::newRow("a link to itself, as a folder") << 0 << u"self/site.gsm"_qs << false;
+    }
+
+    void aChainOfLinksEnds()
+    {
+        QFETCH(int, links);
+        QFETCH(QString, path);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        writeChecked(dir.filePath(u"site.gsm"_qs), "old");
+        for (int i = 0; i < links; ++i) {
+            const QString next = i + 1 < links ? u"link%1"_qs.arg(i + 1) : u"site.gsm"_qs;
+            QVERIFY(QFile::link(next, dir.filePath(u"link%1"_qs.arg(i))));
+        }
+        QVERIFY(QFile::link(u"self"_qs, dir.filePath(u"self"_qs)));
+
+        I18n::Phrase error;
+        QCOMPARE(ConfigFile::save(dir.filePath(path), savedSet(), &error), saved);
+        if (!saved)
+            QVERIFY2(english(error).contains(u"Too many levels of symbolic links"_qs), qPrintable(english(error)));
+        QCOMPARE(readFile(dir.filePath(u"site.gsm"_qs)), saved ? kSaved : QByteArray("old"));
     }
 
     // A full disk, whether it has no room for a new file or for its content: the save says so and
