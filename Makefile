@@ -177,6 +177,8 @@ KILL_ROUNDS ?= 400
 kill-saves: build
 	$(BUILD)/tests/killsaves $(BUILD)/kill-saves/atomic $(KILL_ROUNDS)
 	$(BUILD)/tests/killsaves $(BUILD)/kill-saves/in-place $(KILL_ROUNDS) in-place
+	$(BUILD)/tests/killsaves $(BUILD)/kill-saves/state $(KILL_ROUNDS) state
+	$(BUILD)/tests/killsaves $(BUILD)/kill-saves/first-start $(KILL_ROUNDS) first-start
 
 # A simulated modem on a pseudo-terminal; start the tool with PENDRAK_EXTRA_PORTS set to the path it prints.
 sim: build

@@ -474,21 +474,49 @@ bool writePrivateFile(const QString &folderPath, const QString &fileName, const 
     if (!dir.valid())
         return fail(error, reasonOf(errno));
     const QByteArray name = QFile::encodeName(fileName);
+    const auto randomName = [&name] {
+        return '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    };
     QByteArray temporary;
-    Descriptor file;
-    for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        temporary = '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-        file = ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (!file.valid() && errno != EEXIST)
+    int reason = 0;
+    // Written and synced under no name where the file system allows it, and named only to be
+    // renamed over the old file: a kill then seldom leaves a temporary behind.
+    Descriptor unnamed(::openat(dir.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600));
+    if (unnamed.valid()) {
+        if (::fchmod(unnamed.get(), 0600) != 0 || !writeAll(unnamed.get(), content) || !sync(unnamed.get()))
             return fail(error, reasonOf(errno));
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed.get());
+        for (int attempt = 0; attempt < 100 && temporary.isEmpty(); ++attempt) {
+            const QByteArray candidate = randomName();
+            if (::linkat(AT_FDCWD, self.constData(), dir.get(), candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
+                temporary = candidate;
+            else if (errno != EEXIST)
+                break;
+        }
+        reason = temporary.isEmpty() ? errno : 0;
     }
-    if (!file.valid())
-        return fail(error, reasonOf(EEXIST));
+    if (temporary.isEmpty()) {
+        if (unnamed.valid() && reason != ENOENT) // ENOENT: no /proc to name it through
+            return fail(error, reasonOf(reason));
+        Descriptor file;
+        for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+            temporary = randomName();
+            file = ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            0600);
+            if (!file.valid() && errno != EEXIST)
+                return fail(error, reasonOf(errno));
+        }
+        if (!file.valid())
+            return fail(error, reasonOf(EEXIST));
+        if (::fchmod(file.get(), 0600) != 0 || !writeAll(file.get(), content) || !sync(file.get()) || !file.close()) {
+            reason = errno;
+            ::unlinkat(dir.get(), temporary.constData(), 0);
+            return fail(error, reasonOf(reason));
+        }
+    }
     // renameat() replaces a link in the file's place instead of following it.
-    if (::fchmod(file.get(), 0600) != 0 || !writeAll(file.get(), content) || !sync(file.get()) || !file.close()
-        || ::renameat(dir.get(), temporary.constData(), dir.get(), name.constData()) != 0) {
-        const int reason = errno;
-        file.reset();
+    if (::renameat(dir.get(), temporary.constData(), dir.get(), name.constData()) != 0) {
+        reason = errno;
         ::unlinkat(dir.get(), temporary.constData(), 0);
         return fail(error, reasonOf(reason));
     }
