@@ -275,6 +275,45 @@ private slots:
                  qPrintable(r.out));
     }
 
+    // The access code sent is the configured one; where the settings file is there but holds no
+    // setting (cut by a killed start), the SMS-control command is left out, said on the error
+    // output, and the run does not end as a success, though the modem took every other line.
+    void theConfiguredAccessCodeOrNone_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("sent"); // the SMS-control line, or empty for none
+        QTest::newRow("configured") << QByteArray("[commands]\nsmsAccessCode=4711\n") << 0
+                                    << QByteArray("AT+EGFM=1,\"SMS_CONTROL\",\"4711\"\r");
+        QTest::newRow("cut to nothing") << QByteArray() << 1 << QByteArray();
+        QTest::newRow("a broken code") << QByteArray("[commands]\nsmsAccessCode=47\"1\n") << 1 << QByteArray();
+    }
+
+    void theConfiguredAccessCodeOrNone()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, status);
+        QFETCH(QByteArray, sent);
+        QTemporaryDir config;
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        QVERIFY(QDir().mkdir(config.filePath(u"pendrak"_qs)));
+        const QString path = config.filePath(u"pendrak/pendrak.ini"_qs);
+        QVERIFY(writeFile(path, settings));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        PtyModem modem(u"GenPro24e"_qs);
+        const Run r = run({u"autoset"_qs, u"--port"_qs, modem.slavePath(), u"--type"_qs, u"24e"_qs,
+                           u"--reset-wait"_qs, u"0"_qs, u"--timeout"_qs, u"2"_qs});
+        QCOMPARE(r.status, status);
+        const qsizetype at = modem.received().indexOf("AT+EGFM");
+        QCOMPARE(at < 0 ? QByteArray() : modem.received().mid(at, sent.size()), sent);
+        QVERIFY(modem.received().endsWith("AT+EGINP=3,1,00005,\"O\",\"S\"\r"));
+        QCOMPARE(r.err.contains(u"pendrak-cli: Not sent: AT+EGFM=1,\"SMS_CONTROL – commands/smsAccessCode of "_qs + path),
+                 sent.isEmpty());
+        QCOMPARE(readFile(path), settings); // read, never written
+    }
+
     // A modem that never answers: each command ends at the timeout; --stop-on-error ends the run
     // at the first.
     void aSilentModemTimesOut_data()
