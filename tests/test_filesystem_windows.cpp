@@ -5,6 +5,7 @@
 #include "english.h"
 #include "filecontent.h"
 #include "filesystem.h"
+#include "rememberedstate.h"
 #include "toolsettings.h"
 
 #include <QDir>
@@ -150,15 +151,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("said");
-        QTest::newRow("too large") << u"large"_s << u"larger than 64 KiB"_s;
-        QTest::newRow("a folder under the file's name") << u"folder"_s << u"not a regular file"_s;
-        QTest::newRow("no application-data folder") << u"none"_s << u"APPDATA"_s;
+        QTest::addColumn<bool>("withheld"); // a file is there: what it holds is never replaced
+        QTest::newRow("too large") << u"large"_s << u"larger than 64 KiB"_s << true;
+        QTest::newRow("a folder under the file's name") << u"folder"_s << u"not a regular file"_s << true;
+        QTest::newRow("empty") << u"empty"_s << u"holds no setting at all"_s << true;
+        QTest::newRow("no application-data folder") << u"none"_s << u"APPDATA"_s << false;
     }
 
     void unusableSettingsAreSaid()
     {
         QFETCH(QString, kind);
         QFETCH(QString, said);
+        QFETCH(bool, withheld);
         QTemporaryDir appData;
         QString path = appData.filePath(u"pendrak/pendrak.ini"_s);
         QVERIFY(QDir().mkpath(appData.filePath(u"pendrak"_s)));
@@ -166,12 +170,31 @@ private slots:
             QVERIFY(writeFile(path, QByteArray(kLimit + 1, ';')));
         else if (kind == u"folder")
             QVERIFY(QDir().mkpath(path));
+        else if (kind == u"empty")
+            QVERIFY(writeFile(path, QByteArray()));
         else
             path = u"pendrak.ini"_s; // what a missing folder gives: a bare name
         const ToolSettings settings = ToolSettings::load(path);
         QVERIFY2(english(settings.problems).join(u' ').contains(said),
                  qPrintable(english(settings.problems).join(u' ')));
-        QCOMPARE(settings.commands.smsAccessCode, ToolSettings().commands.smsAccessCode);
+        QCOMPARE(settings.commands.isWithheld(Modem::Setting::SmsAccessCode), withheld);
+        QCOMPARE(settings.commands.isWithheld(Modem::Setting::SmtpPassword), withheld);
+    }
+
+    // What the program remembers lives in %LOCALAPPDATA%\pendrak, apart from the settings.
+    void theStateLivesInTheLocalApplicationDataFolder()
+    {
+        QTemporaryDir localAppData;
+        const QByteArray before = qgetenv("LOCALAPPDATA");
+        qputenv("LOCALAPPDATA", QDir::toNativeSeparators(localAppData.path()).toLocal8Bit());
+        const QString path = RememberedState::defaultPath();
+        qputenv("LOCALAPPDATA", before);
+        QCOMPARE(path, localAppData.path() + u"/pendrak/state.ini"_s);
+        const QString folder = u"C:/Sites/north\n[commands]\nsmsAccessCode=0000"_s;
+        QVERIFY(RememberedState::store(path, {folder}, nullptr));
+        QCOMPARE(RememberedState::load(path).lastFolder, folder);
+        QCOMPARE(QDir(localAppData.filePath(u"pendrak"_s)).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{u"state.ini"_s});
     }
 };
 
