@@ -277,8 +277,9 @@ bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error)
 
 void reportFileSizeLimitAsError() { std::signal(SIGXFSZ, SIG_IGN); }
 
-bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error)
+bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error, Access access)
 {
+    const bool ownerOnly = access == Access::OwnerOnly;
     const std::optional<QByteArray> target = throughLinks(QFile::encodeName(path), error);
     if (!target)
         return false;
@@ -307,11 +308,15 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
 
     const QByteArray folder = folderOf(*target);
     QByteArray temporary;
-    Descriptor file = createTemporary(*target, existing.valid() ? 0600 : 0666, &temporary);
+    Descriptor file = createTemporary(*target, existing.valid() || ownerOnly ? 0600 : 0666, &temporary);
     if (!file.valid()) {
         const int reason = errno;
-        if (existing.valid() && folderTakesNoNewFile(folder, reason))
+        if (existing.valid() && folderTakesNoNewFile(folder, reason)) {
+            // Never written where others may still read it.
+            if (ownerOnly && (old.st_mode & 077) && ::fchmod(existing.get(), old.st_mode & 07700) != 0)
+                return fail(error, reasonOf(errno));
             return writeInPlace(existing.get(), readable, old, bytes, error);
+        }
         return fail(error, reasonOf(reason));
     }
 
@@ -329,6 +334,9 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
         }
         (void)::fchmod(file.get(), old.st_mode & 07777);
     }
+    // What a modem said stays the owner's, whatever the old file let others do.
+    if (ownerOnly && existing.valid())
+        (void)::fchmod(file.get(), old.st_mode & 07700);
     if (!writeAll(file.get(), bytes) || !sync(file.get()) || !file.close())
         return discard(errno);
     if (::rename(temporary.constData(), target->constData()) != 0)
