@@ -8,6 +8,7 @@
 #include "modemtypes.h"
 #include "qttranslations.h"
 #include "schedules.h"
+#include "secretmask.h"
 #include "sends.h"
 #include "sequencerunner.h"
 #include "toolsettings.h"
@@ -111,6 +112,7 @@ private:
     void updatePortItemToolTips();
     QString unusablePortsText() const;
     void onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting);
+    void showHeldAnswer();
     void connectionLost();
     void fillCommandFields(const Modem::Send &send);
     void enableSequenceButtons();
@@ -143,6 +145,7 @@ private:
     ConfigurationSet m_set;
     bool m_dataLoaded = false;
     std::unique_ptr<AnswerDisplay> m_answers;
+    Modem::SecretMask m_answerMask; // every secret sent in this session, and the configured ones
     LineInput *m_userValue = nullptr;
     InfoWindow *m_infoWindow = nullptr; // the secondary windows: made when first opened
     IdentityDialog *m_identityDialog = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
 
@@ -83,6 +84,19 @@ private slots:
         QTRY_COMPARE(modem->received(), bytes);
         QCOMPARE(modem->simulator().state().resets, 2);
         QVERIFY(!child<GlyphButton>("autosetButton")->isDone()); // Autoset sets no mark
+    }
+
+    // The access code that Autoset sends a GenPro24e is masked in the modem's echo.
+    void autosetShowsTheAccessCodeMasked()
+    {
+        connectAs(0);
+        QTest::mouseClick(child("autosetButton"), Qt::LeftButton);
+        drive("autosetTimer", &SequenceRunner::onAutosetTick);
+        QTRY_COMPARE(modem->received(), kBase24e);
+        const auto *display = child<QPlainTextEdit>("answerDisplay");
+        QTRY_VERIFY(display->toPlainText().endsWith(u"AT+EGINP=3,1,00005,\"O\",\"S\"\nOK\n"_qs));
+        QVERIFY(display->toPlainText().contains(u"\nAT+EGFM=1,\"SMS_CONTROL********\nOK\n"_qs));
+        QVERIFY(!display->toPlainText().contains(u"8170"_qs));
     }
 
     void invertAlertIsReadOnEveryTick()
