@@ -64,7 +64,7 @@ public:
     bool sendRow(int row);
     void loadFile(const QString &fileName);
     void saveFile(const QString &fileName);
-    // Writes what the answer display shows to `fileName`, as UTF-8.
+    // Writes what the answer display shows to `fileName`, as UTF-8, owner-only.
     void saveAnswers(const QString &fileName);
 
 public slots:
