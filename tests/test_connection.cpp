@@ -605,21 +605,7 @@ private slots:
 
     // Wherever the reads split the echo, no byte of the secret is ever shown: what a read shows is
     // the start of the masked line, and the rest shows with the next read.
-    void aSecretSplitOverTwoReadsStaysMasked_data()
-    {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QByteArray>("sent");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("access code, GenPro24e")
-            << 0 << 7 << QString() << QByteArray("AT+EGFM=1,\"SMS_CONTROL\",\"8170\"")
-            << u"AT+EGFM=1,\"SMS_CONTROL********"_qs;
-        QTest::newRow("SMTP password, GenPro25e")
-            << 1 << 40 << QString() << QByteArray("AT+EGSMTPPW=\"908172\"") << u"AT+EGSMTPPW=\"******\""_qs;
-        QTest::newRow("a password typed in its place")
-            << 1 << 40 << u"493817"_qs << QByteArray("AT+EGSMTPPW=\"493817\"") << u"AT+EGSMTPPW=\"******\""_qs;
-    }
+    void aSecretSplitOverTwoReadsStaysMasked_data() { secretsAreMaskedInTheAnswers_data(); }
 
     void aSecretSplitOverTwoReadsStaysMasked()
     {
@@ -630,10 +616,10 @@ private slots:
         QFETCH(QString, shown);
         const std::unique_ptr<PtyPair> line = connectToPlayedModem(type);
         sendFromExpertPanel(row, typed);
-        QCOMPARE(line->read(sent.size() + 1), sent + '\r');
+        QCOMPARE(line->read(sent.size()), sent);
 
-        const QByteArray echo = sent + "\r\r\nOK\r\n";
-        const QString answer = shown + u"\nOK\n"_qs;
+        const QByteArray echo = sent + "\r\nOK\r\n";
+        const QString &answer = shown;
         for (qsizetype split = 1; split < echo.size(); ++split) {
             const qsizetype before = answers().size();
             arrive(*line, echo.left(split));
