@@ -4,6 +4,7 @@
 #include "appinfo.h"
 #include "artwork.h"
 #include "configfile.h"
+#include "cp1252.h"
 #include "identitydialog.h"
 #include "infowindow.h"
 #include "lineinput.h"
@@ -376,6 +377,7 @@ void MainWindow::onDisconnectClicked()
 {
     m_pollTimer->stop();
     m_sequences->stop();
+    showHeldAnswer(); // nothing more comes on this line
 
     ui->portList->setEnabled(true);
     m_link->close();
@@ -399,8 +401,14 @@ void MainWindow::connectionLost()
 
 void MainWindow::onPollTimer()
 {
-    if (!ui->portList->isEnabled() && !reportPoll(m_link->poll()))
-        return;
+    if (!ui->portList->isEnabled()) {
+        const ModemLink::Poll poll = m_link->poll();
+        if (!reportPoll(poll))
+            return;
+        // Nothing came after the last read: a tail held back as a secret's possible beginning is not.
+        if (!(poll.eventMask & ModemLink::RxChar))
+            showHeldAnswer();
+    }
     m_sequences->advance();
 }
 
@@ -427,8 +435,19 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting)
 {
-    if (eventMask & ModemLink::RxChar)
-        m_answers->append(m_link->read(waiting));
+    if (!(eventMask & ModemLink::RxChar))
+        return;
+    // The configured secrets as they are now: the modem may say them without being sent them.
+    m_answerMask.add(Cp1252::encode(m_settings.commands.smsAccessCode));
+    m_answerMask.add(Cp1252::encode(m_settings.commands.smtpPassword));
+    if (const QByteArray shown = m_answerMask.feed(m_link->read(waiting)); !shown.isEmpty())
+        m_answers->append(shown);
+}
+
+void MainWindow::showHeldAnswer()
+{
+    if (const QByteArray held = m_answerMask.flush(); !held.isEmpty())
+        m_answers->append(held);
 }
 
 // --- sending -----------------------------------------------------------------------------------
@@ -436,8 +455,14 @@ void MainWindow::onReceiveNotification(std::uint32_t eventMask, std::int32_t wai
 bool MainWindow::sendCommandFields()
 {
     if (const std::optional<I18n::Phrase> withheld = withheldFields()) {
+        showHeldAnswer(); // the note follows what the modem said so far
         m_answers->appendNote(withheld->in(m_language));
         return false;
+    }
+    // What a field hides, the answers hide too: the modem echoes it.
+    for (const QLineEdit *field : {ui->userValueField, ui->appendixField}) {
+        if (field->echoMode() == QLineEdit::Password)
+            m_answerMask.add(Cp1252::encode(field->text()));
     }
     return m_link->send(ui->commandField->text() + ui->userValueField->text() + ui->appendixField->text());
 }
@@ -445,6 +470,7 @@ bool MainWindow::sendCommandFields()
 void MainWindow::onSendClicked()
 {
     if (const std::optional<I18n::Phrase> withheld = withheldFields()) {
+        showHeldAnswer();
         m_answers->appendNote(withheld->in(m_language));
         MessageBox::settingWithheld(this, *withheld, m_language);
         return;

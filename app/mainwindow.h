@@ -9,6 +9,7 @@
 #include "qttranslations.h"
 #include "rememberedstate.h"
 #include "schedules.h"
+#include "secretmask.h"
 #include "sends.h"
 #include "sequencerunner.h"
 #include "toolsettings.h"
@@ -66,7 +67,7 @@ public:
     bool sendRow(int row);
     void loadFile(const QString &fileName);
     void saveFile(const QString &fileName);
-    // Writes what the answer display shows to `fileName`, as UTF-8.
+    // Writes what the answer display shows to `fileName`, as UTF-8, owner-only.
     void saveAnswers(const QString &fileName);
 
 public slots:
@@ -117,6 +118,7 @@ private:
     void updatePortItemToolTips();
     QString unusablePortsText() const;
     void onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting);
+    void showHeldAnswer();
     void connectionLost();
     void fillCommandFields(const Modem::Send &send);
     // Why the row in the command fields is not sent, if it is not: its setting could not be read.
@@ -153,6 +155,7 @@ private:
     ConfigurationSet m_set;
     bool m_dataLoaded = false;
     std::unique_ptr<AnswerDisplay> m_answers;
+    Modem::SecretMask m_answerMask; // every secret sent in this session, and the configured ones
     LineInput *m_userValue = nullptr;
     int m_fieldsRow = -1; // the row and modem type whose command the fields were filled with
     int m_fieldsType = Modem::GenPro25e;

@@ -144,11 +144,12 @@ void MainWindow::onSaveAnswersClicked()
         saveAnswers(file);
 }
 
-// The answers go where the user chose, but the folder the .gsm dialogs start in stays theirs.
+// The answers go where the user chose, but the folder the .gsm dialogs start in stays theirs. They
+// are the user's alone: a modem may say more than the display knows to mask.
 void MainWindow::saveAnswers(const QString &fileName)
 {
     I18n::Phrase reason;
-    if (!FileSystem::replaceFile(fileName, m_answers->text().toUtf8(), &reason))
+    if (!FileSystem::replaceFile(fileName, m_answers->text().toUtf8(), &reason, FileSystem::Access::OwnerOnly))
         showFileError(I18n::Phrase(AddedText::CannotSave, {I18n::Phrase(AddedText::FileAndReason, {fileName, reason})})
                           .in(m_language));
 }

@@ -53,12 +53,13 @@ void PacedSession::sendNext()
         finish();
         return;
     }
-    onReadable(); // a late answer to the line before is that line's
+    onReadable();            // a late answer to the line before is that line's
+    deliver(m_mask.flush()); // and so is what its mask held back
     ++m_current;
     const PacedLine &line = m_lines[std::size_t(m_current)];
     m_reader.reset();
     m_answer.clear();
-    m_pending.clear();
+    m_mask = Modem::SecretMask(line.secrets);
     m_clock.start();
     m_waiting = true;
     emit lineSent(m_current, line.shown);
@@ -83,8 +84,7 @@ void PacedSession::onReadable()
         const SerialPort::PollResult poll = SerialPort::pollReceive(0);
         if (poll.lost) {
             m_lost = true;
-            if (!bytes.isEmpty())
-                deliver(bytes);
+            deliver(m_mask.feed(bytes));
             if (m_waiting)
                 conclude(Verdict::NoAnswer, {});
             else
@@ -99,7 +99,7 @@ void PacedSession::onReadable()
     }
     if (bytes.isEmpty())
         return;
-    deliver(bytes);
+    deliver(m_mask.feed(bytes));
     if (!m_waiting)
         return;
     if (const std::optional<Modem::FinalResult> result = m_reader.feed(bytes))
@@ -112,43 +112,20 @@ void PacedSession::onTimeout()
         conclude(Verdict::NoAnswer, {});
 }
 
-// Received bytes go out masked. A secret may arrive split over two reads, so the tail that could
-// be its beginning waits for the next bytes (or the end of the line).
+// Received bytes go out masked (or bytes the mask held back, already masked).
 void PacedSession::deliver(const QByteArray &bytes)
 {
-    m_pending += bytes;
-    if (const QByteArray ready = takeMasked(false); !ready.isEmpty()) {
-        m_answer += ready;
-        emit received(ready);
-    }
-}
-
-QByteArray PacedSession::takeMasked(bool all)
-{
-    if (m_current < 0)
-        return std::exchange(m_pending, {});
-    qsizetype longest = 0;
-    for (const QByteArray &secret : m_lines[std::size_t(m_current)].secrets) {
-        if (secret.isEmpty())
-            continue;
-        longest = qMax(longest, secret.size());
-        for (qsizetype at = m_pending.indexOf(secret); at >= 0; at = m_pending.indexOf(secret, at + secret.size()))
-            m_pending.replace(at, secret.size(), QByteArray(secret.size(), '*'));
-    }
-    const qsizetype keep = all ? 0 : qMin(m_pending.size(), qMax<qsizetype>(0, longest - 1));
-    const QByteArray ready = m_pending.left(m_pending.size() - keep);
-    m_pending.remove(0, ready.size());
-    return ready;
+    if (bytes.isEmpty())
+        return;
+    m_answer += bytes;
+    emit received(bytes);
 }
 
 void PacedSession::conclude(Verdict verdict, const QString &code)
 {
     m_waiting = false;
     m_timeout->stop();
-    if (const QByteArray rest = takeMasked(true); !rest.isEmpty()) {
-        m_answer += rest;
-        emit received(rest);
-    }
+    deliver(m_mask.flush()); // the answer is over: nothing more continues a secret
     const PacedLine &line = m_lines[std::size_t(m_current)];
     LineResult result{line.shown, verdict, code, m_answer, m_clock.elapsed()};
     m_results.push_back(result);
@@ -170,6 +147,7 @@ void PacedSession::finish()
     if (m_finished)
         return;
     m_finished = true;
+    deliver(m_mask.flush());
     m_timeout->stop();
     m_pause->stop();
     m_pollFallback->stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resultcode.h"
+#include "secretmask.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -71,7 +72,6 @@ private:
     void conclude(Verdict verdict, const QString &code);
     void finish();
     void deliver(const QByteArray &bytes);
-    QByteArray takeMasked(bool all);
 
     std::vector<PacedLine> m_lines;
     Options m_options;
@@ -82,7 +82,7 @@ private:
     bool m_interrupted = false;
     bool m_finished = false;
     Modem::ResultCodeReader m_reader;
-    QByteArray m_pending; // received but held back: it may end in the start of a secret
+    Modem::SecretMask m_mask; // the secrets of the line being answered
     QByteArray m_answer;
     QElapsedTimer m_clock;
     QTimer *m_timeout;

@@ -30,7 +30,11 @@ void reportFileSizeLimitAsError();
 // of one), and its owner and group where the process may set them. Only where the folder takes no
 // new file from this user is a writable file overwritten in place; if that write fails, the old
 // content is put back.
-bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error);
+// With Access::OwnerOnly (what a modem said) a new file is made owner-only and an existing one's
+// mode is narrowed to its owner's part and its ACL dropped, as far as the file system keeps them;
+// a file written in place that cannot be narrowed is refused. Windows has no modes to narrow.
+enum class Access { AsBefore, OwnerOnly };
+bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error, Access access = Access::AsBefore);
 
 // Opens `path` for appending, creating it owner-only: a record that may hold what a modem said.
 // A link, anything but a regular file, or a file of another user is refused; a file of the user's

@@ -272,9 +272,10 @@ bool folderTakesNoNewFile(const QByteArray &folder, int error)
 // is set, since setting the mode rewrites the ACL's mask. A file system without ACLs has nothing
 // to copy. False, with errno, where the ACL could not be copied: the new file would grant what
 // the old one's ACL denied.
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
 bool copyAccessAcl(int from, int to)
 {
-    static constexpr char kAccessAcl[] = "system.posix_acl_access";
     const auto unsupported = [] { return errno == ENOTSUP || errno == EOPNOTSUPP; };
     QByteArray acl;
     for (;;) {
@@ -381,8 +382,9 @@ bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error)
 
 void reportFileSizeLimitAsError() { std::signal(SIGXFSZ, SIG_IGN); }
 
-bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error)
+bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error, Access access)
 {
+    const bool ownerOnly = access == Access::OwnerOnly;
     const std::optional<QByteArray> target = throughLinks(QFile::encodeName(path), error);
     if (!target)
         return false;
@@ -411,11 +413,15 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
 
     const QByteArray folder = folderOf(*target);
     QByteArray temporary;
-    Descriptor file = createTemporary(*target, existing.valid() ? 0600 : 0666, &temporary);
+    Descriptor file = createTemporary(*target, existing.valid() || ownerOnly ? 0600 : 0666, &temporary);
     if (!file.valid()) {
         const int reason = errno;
-        if (existing.valid() && folderTakesNoNewFile(folder, reason))
+        if (existing.valid() && folderTakesNoNewFile(folder, reason)) {
+            // Never written where others may still read it.
+            if (ownerOnly && (old.st_mode & 077) && ::fchmod(existing.get(), old.st_mode & 07700) != 0)
+                return fail(error, reasonOf(errno));
             return writeInPlace(existing.get(), readable, old, bytes, error);
+        }
         return fail(error, reasonOf(reason));
     }
 
@@ -432,8 +438,15 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
             // neither: the new file is the user's own, as a new file would be
         }
         (void)::fchmod(file.get(), old.st_mode & 07777);
-        if (!copyAccessAcl(existing.get(), file.get()))
+        if (!ownerOnly && !copyAccessAcl(existing.get(), file.get()))
             return discard(errno);
+    }
+    // What a modem said stays the owner's, whatever the old file or the folder's default ACL let
+    // others do.
+    if (ownerOnly) {
+        if (::fremovexattr(file.get(), kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP)
+            return discard(errno);
+        (void)::fchmod(file.get(), existing.valid() ? old.st_mode & 07700 : 0600);
     }
     if (!writeAll(file.get(), bytes) || !sync(file.get()) || !file.close())
         return discard(errno);

@@ -248,7 +248,7 @@ bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error)
 // Windows has no file-size limit that ends a process; a write past a quota fails with an error.
 void reportFileSizeLimitAsError() { }
 
-bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error)
+bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error, Access)
 {
     if (namesADevice(path))
         return fail(error, AddedText::NotRegularNothingWritten);

@@ -403,6 +403,69 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"site.gsm"_qs});
     }
 
+    // What a modem said is saved for its owner alone: a new file is made owner-only and an old one
+    // others could read is narrowed, also where it is written in place. One that cannot be narrowed
+    // is not written.
+    void anOwnerOnlySaveLeavesNoOneElseAccess_data()
+    {
+        QTest::addColumn<uid_t>("owner");
+        QTest::addColumn<int>("fileMode"); // -1: no file yet
+        QTest::addColumn<mode_t>("folderMode");
+        QTest::addColumn<int>("modeAfter");
+        QTest::addColumn<bool>("saved");
+
+        QTest::newRow("a new file") << kSaver << -1 << mode_t(0755) << 0600 << true;
+        QTest::newRow("over a file all may read") << kSaver << 0644 << mode_t(0755) << 0600 << true;
+        QTest::newRow("over a file the group may write") << kSaver << 0664 << mode_t(0755) << 0600 << true;
+        QTest::newRow("over a file all may run") << kSaver << 0755 << mode_t(0755) << 0700 << true;
+        QTest::newRow("in place, a file all may read") << kSaver << 0644 << mode_t(0555) << 0600 << true;
+        QTest::newRow("in place, another's file all may write") << kStranger << 0666 << mode_t(0555) << 0666 << false;
+    }
+
+    void anOwnerOnlySaveLeavesNoOneElseAccess()
+    {
+        QFETCH(uid_t, owner);
+        QFETCH(int, fileMode);
+        QFETCH(mode_t, folderMode);
+        QFETCH(int, modeAfter);
+        QFETCH(bool, saved);
+        if (!canBecomeOtherUsers())
+            QSKIP("needs root to play two users");
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath(u"answers"_qs);
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + u"/session.txt"_qs;
+        const QByteArray encoded = QFile::encodeName(path);
+        if (fileMode >= 0) {
+            writeChecked(path, "old");
+            QCOMPARE(::chown(encoded.constData(), owner, owner), 0);
+            QCOMPARE(::chmod(encoded.constData(), mode_t(fileMode)), 0);
+        }
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), folderMode == 0755 ? kSaver : 0, 0), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+
+        const QByteArray result = runAs(kSaver, [&path] {
+            ::umask(022);
+            I18n::Phrase error;
+            return FileSystem::replaceFile(path, "AT+EGSMTPPW=\"******\"", &error, FileSystem::Access::OwnerOnly)
+                       ? QByteArray("saved")
+                       : english(error).toUtf8();
+        });
+        struct stat st {
+        };
+        QCOMPARE(::stat(encoded.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), modeAfter);
+        if (saved) {
+            QCOMPARE(result, QByteArray("saved"));
+            QCOMPARE(readFile(path), QByteArray("AT+EGSMTPPW=\"******\""));
+        } else {
+            QVERIFY2(result.contains("not permitted"), result.constData());
+            QCOMPARE(readFile(path), QByteArray("old"));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"session.txt"_qs});
+    }
+
     // A save keeps the file's access ACL as it keeps its mode: a user or group it names keeps its
     // rights, and the group gets no more than its own. A file without one gets none, not even its
     // folder's default; a file written in place keeps its own.

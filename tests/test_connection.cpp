@@ -11,8 +11,10 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,6 +31,7 @@
 #include <QProcess>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,6 +118,45 @@ private:
                 names << QString::fromLatin1(name);
         }
         return names;
+    }
+
+    // A line of the test's own, the modem played by the test, connected as `type` with the window's
+    // clock stopped: every poll is the test's, so bytes reach the display only when it says.
+    std::unique_ptr<PtyPair> connectToPlayedModem(int type)
+    {
+        auto line = std::make_unique<PtyPair>();
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(line->slavePath()));
+        auto *ports = child<QComboBox>("portList");
+        ports->showPopup();
+        ports->hidePopup();
+        window->selectPort(line->slavePath());
+        connectAs(type);
+        timer("pollTimer")->stop();
+        window->modemLink()->setPollWait(0);
+        return line;
+    }
+
+    // The modem sends `bytes`, which the window takes in one read at its next poll.
+    void arrive(const PtyPair &line, const QByteArray &bytes)
+    {
+        line.write(bytes);
+        pollfd ready{SerialPort::receiveDescriptor(), POLLIN, 0};
+        QCOMPARE(::poll(&ready, 1, 2000), 1);
+        window->onPollTimer();
+        QCoreApplication::sendPostedEvents(window.get());
+    }
+
+    // Picks `row` in the expert panel, types `typed` as its User-Value unless empty, and sends it.
+    void sendFromExpertPanel(int row, const QString &typed)
+    {
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), row);
+        if (!typed.isEmpty()) {
+            auto *value = child<QLineEdit>("userValueField");
+            value->clear();
+            typeText(value, typed);
+        }
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
     }
 
 private slots:
@@ -591,6 +633,134 @@ private slots:
         QVERIFY(next.seen());
         QCOMPARE(window->configurationSet().identity, u"Station 9"_qs);
         QVERIFY(window->dataLoaded());
+    }
+
+    // The access code and the SMTP password, as configured or as typed, go to the modem as they
+    // are; its echo shows them masked as the command line's output does.
+    void secretsAreMaskedInTheAnswers_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("access code, GenPro24e")
+            << 0 << 7 << QString() << QByteArray("AT+EGFM=1,\"SMS_CONTROL\",\"8170\"\r")
+            << u"AT+EGFM=1,\"SMS_CONTROL********\nOK\n"_qs;
+        QTest::newRow("SMTP password, GenPro25e")
+            << 1 << 40 << QString() << QByteArray("AT+EGSMTPPW=\"908172\"\r") << u"AT+EGSMTPPW=\"******\"\nOK\n"_qs;
+        QTest::newRow("a password typed in its place")
+            << 1 << 40 << u"4938"_qs << QByteArray("AT+EGSMTPPW=\"4938\"\r") << u"AT+EGSMTPPW=\"****\"\nOK\n"_qs;
+    }
+
+    void secretsAreMaskedInTheAnswers()
+    {
+        QFETCH(int, type);
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, shown);
+        connectAs(type);
+        sendFromExpertPanel(row, typed);
+        QTRY_COMPARE(answers(), shown);
+        QCOMPARE(modem->received(), sent);
+    }
+
+    // Wherever the reads split the echo, no byte of the secret is ever shown: what a read shows is
+    // the start of the masked line, and the rest shows with the next read.
+    void aSecretSplitOverTwoReadsStaysMasked_data() { secretsAreMaskedInTheAnswers_data(); }
+
+    void aSecretSplitOverTwoReadsStaysMasked()
+    {
+        QFETCH(int, type);
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, shown);
+        const std::unique_ptr<PtyPair> line = connectToPlayedModem(type);
+        sendFromExpertPanel(row, typed);
+        QCOMPARE(line->read(sent.size()), sent);
+
+        const QByteArray echo = sent + "\r\nOK\r\n";
+        const QString &answer = shown;
+        for (qsizetype split = 1; split < echo.size(); ++split) {
+            const qsizetype before = answers().size();
+            arrive(*line, echo.left(split));
+            const QString first = answers().mid(before);
+            QCOMPARE(u"%1: %2"_qs.arg(split).arg(first), u"%1: %2"_qs.arg(split).arg(answer.left(first.size())));
+            arrive(*line, echo.mid(split));
+            QCOMPARE(u"%1: %2"_qs.arg(split).arg(answers().mid(before)), u"%1: %2"_qs.arg(split).arg(answer));
+        }
+    }
+
+    // A tail held back because a secret could begin there shows at the next poll that finds
+    // nothing more, or when the line is closed.
+    void aHeldBackTailShowsWhenNothingFollows_data()
+    {
+        QTest::addColumn<bool>("disconnect");
+        QTest::newRow("the next poll") << false;
+        QTest::newRow("Disconnect") << true;
+    }
+
+    void aHeldBackTailShowsWhenNothingFollows()
+    {
+        QFETCH(bool, disconnect);
+        const std::unique_ptr<PtyPair> line = connectToPlayedModem(1);
+        QVERIFY(window->sendRow(40));
+        const QByteArray sent = "AT+EGSMTPPW=\"908172\"\r";
+        QCOMPARE(line->read(sent.size()), sent);
+        arrive(*line, "+EGIDT: \"Pump 90");
+        QCOMPARE(answers(), u"+EGIDT: \"Pump "_qs);
+        if (disconnect)
+            QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
+        else
+            window->onPollTimer();
+        QCOMPARE(answers(), u"+EGIDT: \"Pump 90"_qs);
+    }
+
+    // What a modem said is saved for the user alone: a new file and one that others could read
+    // both end owner-only, and what they hold is masked as the display is.
+    void savedAnswersAreTheOwnersAlone_data()
+    {
+        QTest::addColumn<int>("oldMode"); // -1: no file yet
+        QTest::newRow("a new file") << -1;
+        QTest::newRow("over a file all may read") << 0644;
+    }
+
+    void savedAnswersAreTheOwnersAlone()
+    {
+        QFETCH(int, oldMode);
+        connectAs(1);
+        sendFromExpertPanel(40, u"493817"_qs);
+        const QString shown = u"AT+EGSMTPPW=\"******\"\nOK\n"_qs;
+        QTRY_COMPARE(answers(), shown);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"session.txt"_qs);
+        if (oldMode >= 0) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+            old.close();
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(oldMode)), 0);
+        }
+        std::unique_ptr<NextModal> replace; // the file dialog asks before it names an existing file
+        saveAnswersThroughTheMenu(path, [&] {
+            if (oldMode >= 0)
+                replace = std::make_unique<NextModal>([](QWidget *modal) {
+                    auto *box = qobject_cast<QMessageBox *>(modal);
+                    QVERIFY(box);
+                    box->button(QMessageBox::Yes)->click();
+                });
+        });
+        QVERIFY(!replace || replace->seen());
+        struct stat st {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), shown.toUtf8());
+        QVERIFY(MessageBox::takeRecords().isEmpty());
     }
 
     // "Save answers…" under the display's own entries, in the window's language, writes what the

@@ -87,6 +87,19 @@ private slots:
         QVERIFY(!child<GlyphButton>("autosetButton")->isDone()); // Autoset sets no mark
     }
 
+    // The access code that Autoset sends a GenPro24e is masked in the modem's echo.
+    void autosetShowsTheAccessCodeMasked()
+    {
+        connectAs(0);
+        QTest::mouseClick(child("autosetButton"), Qt::LeftButton);
+        drive("autosetTimer", &SequenceRunner::onAutosetTick);
+        QTRY_COMPARE(modem->received(), kBase24e);
+        const auto *display = child<QPlainTextEdit>("answerDisplay");
+        QTRY_VERIFY(display->toPlainText().endsWith(u"AT+EGINP=3,1,00005,\"O\",\"S\"\nOK\n"_qs));
+        QVERIFY(display->toPlainText().contains(u"\nAT+EGFM=1,\"SMS_CONTROL********\nOK\n"_qs));
+        QVERIFY(!display->toPlainText().contains(u"8170"_qs));
+    }
+
     void invertAlertIsReadOnEveryTick()
     {
         connectAs(0);
