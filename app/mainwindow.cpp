@@ -433,7 +433,7 @@ void MainWindow::onReceiveNotification(std::uint32_t eventMask, std::int32_t wai
 
 bool MainWindow::sendCommandFields()
 {
-    return m_link->send(ui->commandField->text() + ui->userValueField->text() + ui->appendixField->text());
+    return m_link->send(ui->commandField->text() + m_userValue->text() + ui->appendixField->text());
 }
 
 void MainWindow::fillCommandFields(const Modem::Send &send)
