@@ -23,6 +23,6 @@ void IdentityDialog::setCaptions(const QString &title, const QString &confirm, c
     ui->cancelButton->setText(cancel);
 }
 
-QLineEdit *IdentityDialog::identityField() const { return ui->identityField; }
-
 void IdentityDialog::load(const QString &identity) { m_input->load(identity); }
+
+QString IdentityDialog::identity() const { return m_input->text(); }

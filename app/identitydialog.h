@@ -5,7 +5,6 @@
 #include <memory>
 
 class LineInput;
-class QLineEdit;
 
 namespace Ui {
 class IdentityDialog;
@@ -23,9 +22,10 @@ public:
     ~IdentityDialog() override;
 
     void setCaptions(const QString &title, const QString &confirm, const QString &cancel);
-    QLineEdit *identityField() const;
     // Shows the stored identity, whole.
     void load(const QString &identity);
+    // What the field holds, as it is sent and stored.
+    QString identity() const;
 
 private:
     std::unique_ptr<Ui::IdentityDialog> ui;

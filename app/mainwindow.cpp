@@ -464,7 +464,7 @@ bool MainWindow::sendCommandFields()
         if (field->echoMode() == QLineEdit::Password)
             m_answerMask.add(Cp1252::encode(field->text()));
     }
-    return m_link->send(ui->commandField->text() + ui->userValueField->text() + ui->appendixField->text());
+    return m_link->send(ui->commandField->text() + m_userValue->text() + ui->appendixField->text());
 }
 
 void MainWindow::onSendClicked()

@@ -217,7 +217,7 @@ void MainWindow::onSetIdentityClicked()
     dialog->load(m_set.identity);
     if (dialog->exec() != QDialog::Accepted)
         return;
-    const QString identity = dialog->identityField()->text();
+    const QString identity = dialog->identity();
     sendFromDialog(Modem::identitySend(m_table, m_modemType, identity), ui->setIdentityButton);
     m_set.identity = identity;
 }
@@ -231,8 +231,7 @@ void MainWindow::onSetSmsTextClicked()
     if (dialog->exec() != QDialog::Accepted)
         return;
     const int channel = dialog->selectedSlot();
-    sendFromDialog(Modem::smsTextSend(m_table, m_modemType, channel, dialog->textField()->text()),
-                   ui->setSmsTextButton);
+    sendFromDialog(Modem::smsTextSend(m_table, m_modemType, channel, dialog->text()), ui->setSmsTextButton);
 }
 
 // The common end of the dialogs: the row selected in the parameter list (by the program, so no

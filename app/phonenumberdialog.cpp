@@ -44,7 +44,7 @@ void PhoneNumberDialog::openOnFirstSlot()
 int PhoneNumberDialog::selectedSlot() const { return m_slots->checkedId(); }
 QLineEdit *PhoneNumberDialog::numberField() const { return ui->numberField; }
 
-QString PhoneNumberDialog::fieldValue() const { return ui->numberField->text(); }
+QString PhoneNumberDialog::fieldValue() const { return m_input->text(); }
 
 void PhoneNumberDialog::onSlotPicked(int slot) { loadField(slot); }
 

@@ -32,7 +32,7 @@ public:
     void openOnFirstSlot();
     int selectedSlot() const;
     QLineEdit *numberField() const;
-    // What the field holds, as it is shown.
+    // What the field holds, blanks and all.
     QString fieldValue() const;
 
 public slots:

@@ -41,8 +41,9 @@ void SmsTextDialog::openOnFirstSlot()
 }
 
 int SmsTextDialog::selectedSlot() const { return m_slots->checkedId(); }
-QLineEdit *SmsTextDialog::textField() const { return ui->textField; }
 
 void SmsTextDialog::onSlotPicked(int channel) { m_input->load(m_set.smsText(channel)); }
 
-void SmsTextDialog::onTextEdited() { m_set.smsText(selectedSlot()) = ui->textField->text(); }
+QString SmsTextDialog::text() const { return m_input->text(); }
+
+void SmsTextDialog::onTextEdited() { m_set.smsText(selectedSlot()) = text(); }

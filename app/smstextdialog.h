@@ -8,7 +8,6 @@
 
 class LineInput;
 class QButtonGroup;
-class QLineEdit;
 
 namespace Ui {
 class SmsTextDialog;
@@ -28,7 +27,8 @@ public:
     void setCaptions(const QString &title, const QString &selector, const QString &confirm, const QString &cancel);
     void openOnFirstSlot();
     int selectedSlot() const;
-    QLineEdit *textField() const;
+    // What the field holds, as it is sent and stored.
+    QString text() const;
 
 public slots:
     void onSlotPicked(int channel);
