@@ -87,6 +87,9 @@ MainWindow::MainWindow(const ToolSettings &settings, const QString &statePath, Q
     ui->answerDisplay->setFont(fixedFont);
     m_answers = std::make_unique<AnswerDisplay>(ui->answerDisplay);
     m_userValue = new LineInput(ui->userValueField);
+    // The configured secrets: the modem may say them without being sent them.
+    m_answerMask.add(Cp1252::encode(m_settings.commands.smsAccessCode));
+    m_answerMask.add(Cp1252::encode(m_settings.commands.smtpPassword));
     ui->portList->setEditText(QStringLiteral("Select Port"));
     ui->modemTypeList->setEditText(QStringLiteral("Select..."));
     ui->productLabel->setText(QString::fromUtf16(AppInfo::ProductLabel));
@@ -437,9 +440,6 @@ void MainWindow::onReceiveNotification(std::uint32_t eventMask, std::int32_t wai
 {
     if (!(eventMask & ModemLink::RxChar))
         return;
-    // The configured secrets as they are now: the modem may say them without being sent them.
-    m_answerMask.add(Cp1252::encode(m_settings.commands.smsAccessCode));
-    m_answerMask.add(Cp1252::encode(m_settings.commands.smtpPassword));
     if (const QByteArray shown = m_answerMask.feed(m_link->read(waiting)); !shown.isEmpty())
         m_answers->append(shown);
 }

@@ -324,35 +324,30 @@ bool writePrivateFile(const QString &folderPath, const QString &fileName, const 
     return true;
 }
 
-QString userSettingsFolder()
+namespace {
+
+// The folder `variable` names, as the user's environment has it (a test, or a user, may point it
+// elsewhere), else the shell's known folder `id`.
+QString userFolder(const char *variable, REFKNOWNFOLDERID id)
 {
-    // %APPDATA% as the user's environment has it (a test, or a user, may point it elsewhere),
-    // else the roaming application-data folder the shell knows.
-    const QString fromEnvironment = qEnvironmentVariable("APPDATA");
+    const QString fromEnvironment = qEnvironmentVariable(variable);
     if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
         return QDir::fromNativeSeparators(fromEnvironment);
     wchar_t *folder = nullptr;
     QString result;
-    if (::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &folder) == S_OK)
+    if (::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &folder) == S_OK)
         result = QDir::fromNativeSeparators(QString::fromWCharArray(folder));
     ::CoTaskMemFree(folder);
     return result;
 }
 
-QString userStateFolder()
-{
-    // %LOCALAPPDATA% as the user's environment has it, else the local application-data folder the
-    // shell knows: what is remembered on one machine does not roam with the profile.
-    const QString fromEnvironment = qEnvironmentVariable("LOCALAPPDATA");
-    if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
-        return QDir::fromNativeSeparators(fromEnvironment);
-    wchar_t *folder = nullptr;
-    QString result;
-    if (::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder) == S_OK)
-        result = QDir::fromNativeSeparators(QString::fromWCharArray(folder));
-    ::CoTaskMemFree(folder);
-    return result;
-}
+} // namespace
+
+// The roaming application-data folder: the settings travel with the profile.
+QString userSettingsFolder() { return userFolder("APPDATA", FOLDERID_RoamingAppData); }
+
+// The local application-data folder: what is remembered on one machine does not roam.
+QString userStateFolder() { return userFolder("LOCALAPPDATA", FOLDERID_LocalAppData); }
 
 // The folders this is called for are the user's own by the profile's permissions.
 void removeStaleTemporaries(const QString &folderPath, const QString &fileName)
