@@ -42,9 +42,51 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 if [ -n "${sources_needed:-}" ]; then
-  echo "adding the bookworm source packages to apt (for Qt's source)"
-  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' 'Components: main' \
-    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' | $sudo tee /etc/apt/sources.list.d/pendrak-deb-src.sources >/dev/null
+  # The source lines of the archives this machine already takes its packages from, for its own
+  # release: the same addresses, components and keys, with "deb-src" for "deb".
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  stanzas=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v release="$codename" '
+    BEGIN { RS = ""; FS = "\n" }
+    {
+      types = ""; suites = ""; enabled = "yes"
+      for (i = 1; i <= NF; i++) {
+        if ($i ~ /^Types:/) types = " " substr($i, 7) " "
+        if ($i ~ /^Suites:/) suites = " " substr($i, 8) " "
+        if ($i ~ /^Enabled:/) enabled = substr($i, 9)
+      }
+      if (types !~ /[ \t]deb[ \t]/ || suites !~ ("[ \t]" release "[ \t]") || enabled ~ /no/) next
+      print "Types: deb-src"
+      keep = 0
+      for (i = 1; i <= NF; i++) {
+        if ($i ~ /^#/) continue
+        if ($i ~ /^[ \t]/) { if (keep) print $i; continue }
+        keep = $i !~ /^Types:/
+        if ($i ~ /^Suites:/) print "Suites: " release
+        else if (keep) print $i
+      }
+      print ""
+    }')
+  lines=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | awk -v release="$codename" '
+    { sub(/#.*/, "") }
+    $1 == "deb" {
+      n = 0; options = ""
+      for (i = 2; i <= NF; i++) {
+        if (n == 0 && $i ~ /^\[/) { options = options " " $i; while ($i !~ /\]$/ && i < NF) { i++; options = options " " $i }; continue }
+        word[++n] = $i
+      }
+      if (n >= 3 && word[2] == release) {
+        line = "deb-src" options " " word[1] " " release
+        for (j = 3; j <= n; j++) line = line " " word[j]
+        print line
+      }
+    }')
+  if [ -z "$stanzas$lines" ]; then
+    echo "no apt source for ${codename:-this release} to take Qt's source package from" >&2
+    exit 1
+  fi
+  echo "adding the source packages of this machine's ${codename} archives to apt (for Qt's source)"
+  [ -z "$stanzas" ] || printf '%s\n' "$stanzas" | $sudo tee /etc/apt/sources.list.d/pendrak-deb-src.sources >/dev/null
+  [ -z "$lines" ] || printf '%s\n' "$lines" | $sudo tee /etc/apt/sources.list.d/pendrak-deb-src.list >/dev/null
 fi
 echo "installing: ${missing[*]}"
 echo "reading the package lists (apt-get update)..."

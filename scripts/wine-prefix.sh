@@ -28,8 +28,9 @@ done
 # those in C:\windows\Fonts it loads. Without them every face falls back to the first one Wine
 # knows, DejaVu Math TeX Gyre, whose line is nearly four times its size, and line fields draw their
 # text outside themselves. (The build of the parts without a window needs none: no fonts-wine there.)
+# Wine's own package leaves the folder there, empty, where fonts-wine is not installed.
 wine_fonts=/usr/share/wine/fonts
-if [ -d "$wine_fonts" ]; then
+if compgen -G "$wine_fonts/*" >/dev/null; then
   cp "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/"
 fi
 # Windows' core fonts, as the Liberation fonts match them metric for metric: text then takes the
