@@ -230,18 +230,24 @@ std::optional<QByteArray> throughLinks(const QByteArray &path, I18n::Phrase *err
     return done.isEmpty() ? QByteArrayLiteral(".") : done;
 }
 
-// A new file beside `target` under a name nobody can guess, so that no file planted in the folder
-// blocks or steers the save. A long name gets a short temporary name of its own.
-Descriptor createTemporary(const QByteArray &target, mode_t mode, QByteArray *temporary)
+// A name beside `target` nobody can guess, so that no file planted in the folder blocks or steers
+// the save. A long name gets a short temporary name of its own.
+QByteArray temporaryName(const QByteArray &target)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const QByteArray name = nameOf(target);
-    const QByteArray prefix
+    QByteArray candidate
         = folderOf(target) + (name.size() <= 200 ? "/." + name + '.' : QByteArrayLiteral("/.pendrak."));
+    for (int i = 0; i < 8; ++i)
+        candidate += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
+    return candidate;
+}
+
+// A new file beside `target` under a temporary name.
+Descriptor createTemporary(const QByteArray &target, mode_t mode, QByteArray *temporary)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray candidate = prefix;
-        for (int i = 0; i < 8; ++i)
-            candidate += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
+        const QByteArray candidate = temporaryName(target);
         const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
             *temporary = candidate;
@@ -251,6 +257,31 @@ Descriptor createTemporary(const QByteArray &target, mode_t mode, QByteArray *te
             return Descriptor();
     }
     return Descriptor();
+}
+
+// A new file in `target`'s folder without a name, where the file system has such files and /proc
+// can name it later: a kill before it is named leaves nothing behind.
+Descriptor createUnnamed(const QByteArray &target, mode_t mode)
+{
+    if (::access("/proc/self/fd", X_OK) != 0)
+        return Descriptor();
+    return Descriptor(::open(folderOf(target).constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode));
+}
+
+// Gives the unnamed file open in `fd` a temporary name beside `target`.
+bool nameTemporary(int fd, const QByteArray &target, QByteArray *temporary)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray candidate = temporaryName(target);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            *temporary = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 // Whether a failure to create a file in `folder` means the folder takes no new file from this
@@ -413,7 +444,11 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
 
     const QByteArray folder = folderOf(*target);
     QByteArray temporary;
-    Descriptor file = createTemporary(*target, existing.valid() || ownerOnly ? 0600 : 0666, &temporary);
+    const mode_t mode = existing.valid() || ownerOnly ? 0600 : 0666;
+    Descriptor file = createUnnamed(*target, mode);
+    const bool unnamed = file.valid();
+    if (!unnamed)
+        file = createTemporary(*target, mode, &temporary).release();
     if (!file.valid()) {
         const int reason = errno;
         if (existing.valid() && folderTakesNoNewFile(folder, reason)) {
@@ -427,7 +462,8 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
 
     const auto discard = [&](int reason) {
         file.reset();
-        ::unlink(temporary.constData());
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
         return fail(error, reasonOf(reason));
     };
     if (existing.valid()) {
@@ -448,7 +484,8 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
             return discard(errno);
         (void)::fchmod(file.get(), existing.valid() ? old.st_mode & 07700 : 0600);
     }
-    if (!writeAll(file.get(), bytes) || !sync(file.get()) || !file.close())
+    if (!writeAll(file.get(), bytes) || !sync(file.get())
+        || (unnamed && !nameTemporary(file.get(), *target, &temporary)) || !file.close())
         return discard(errno);
     if (::rename(temporary.constData(), target->constData()) != 0)
         return discard(errno);
