@@ -489,8 +489,7 @@ std::optional<I18n::Phrase> MainWindow::withheldFields() const
     const auto shown = [](const QLineEdit *field) {
         return field->echoMode() == QLineEdit::Normal ? field->text() : QString(field->text().size(), u'*');
     };
-    return m_settings.notSent(*setting,
-                              shown(ui->commandField) + shown(ui->userValueField) + shown(ui->appendixField));
+    return m_settings.notSent(*setting, shown(ui->commandField) + shown(ui->userValueField) + shown(ui->appendixField));
 }
 
 void MainWindow::fillCommandFields(const Modem::Send &send)

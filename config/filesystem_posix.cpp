@@ -7,10 +7,10 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -524,9 +524,8 @@ bool writePrivateFile(const QString &folderPath, const QString &fileName, const 
     if (!dir.valid())
         return fail(error, reasonOf(errno));
     const QByteArray name = QFile::encodeName(fileName);
-    const auto randomName = [&name] {
-        return '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-    };
+    const auto randomName
+        = [&name] { return '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36); };
     QByteArray temporary;
     int reason = 0;
     // Written and synced under no name where the file system allows it, and named only to be
@@ -606,8 +605,7 @@ namespace {
 bool isOwnLink(const struct stat &link, const struct stat &folder)
 {
     const uid_t me = ::geteuid();
-    return link.st_uid == me && (folder.st_uid == me || folder.st_uid == 0)
-           && !(folder.st_mode & (S_IWGRP | S_IWOTH));
+    return link.st_uid == me && (folder.st_uid == me || folder.st_uid == 0) && !(folder.st_mode & (S_IWGRP | S_IWOTH));
 }
 
 // Gives `name` in `dir` a file holding `content`, owner-only, whole or not at all: the file is
@@ -694,8 +692,7 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
     if (!dir.valid()) {
         const int reason = errno;
         struct stat link {
-        }, parent {
-        };
+        }, parent{};
         if (::lstat(folder.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
             return unusable(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(reason)}));
         if (::stat(folderOf(folder).constData(), &parent) == 0 && isOwnLink(link, parent))

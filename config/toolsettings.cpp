@@ -26,8 +26,7 @@ const Key kKeys[] = {
      Setting::SmsAccessCode},
     {u"commands/smtpHost", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.commands.smtpHost; },
      Setting::SmtpHost},
-    {u"commands/email", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.commands.email; },
-     Setting::Email},
+    {u"commands/email", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.commands.email; }, Setting::Email},
     {u"commands/smtpPassword", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.commands.smtpPassword; },
      Setting::SmtpPassword},
     {u"info/makerName", Rule::PlainText, [](ToolSettings &s) -> QString & { return s.makerName; }, std::nullopt},
@@ -98,7 +97,8 @@ bool ToolSettings::valid() const
 
 I18n::Phrase ToolSettings::notSent(Setting setting, const QString &shown) const
 {
-    const Key *key = std::find_if(std::begin(kKeys), std::end(kKeys), [setting](const Key &k) { return k.setting == setting; });
+    const Key *key
+        = std::find_if(std::begin(kKeys), std::end(kKeys), [setting](const Key &k) { return k.setting == setting; });
     return {AddedText::SettingNotSent, {shown, QString::fromUtf16(key->name), path}};
 }
 

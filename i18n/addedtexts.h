@@ -47,10 +47,10 @@ enum class AddedText {
     WasWritableByOthers,   // %1 a path
     WasReadableByOthers,
     LinkedFileReachableByOthers, // %1 a path
-    BrokenSetting,        // %1 the key, %2 the file, %3 its rule
-    BrokenCommandSetting, // %1 the key, %2 the file, %3 its rule
-    SettingNotSent,       // %1 the command as shown, %2 the key, %3 the file
-    MustBeFourDigits,     // the rules of the settings' values
+    BrokenSetting,               // %1 the key, %2 the file, %3 its rule
+    BrokenCommandSetting,        // %1 the key, %2 the file, %3 its rule
+    SettingNotSent,              // %1 the command as shown, %2 the key, %3 the file
+    MustBeFourDigits,            // the rules of the settings' values
     NoControlCharacters,
     NoControlCharactersOrQuotes,
     CannotRead, // the file box; %1 the file and why

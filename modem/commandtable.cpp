@@ -74,7 +74,8 @@ struct SettingCell {
 };
 
 const SettingCell kSettingCells[] = {
-    {SmsControlModeRow, GenPro24e, Part::Appendix, Setting::SmsAccessCode, &CommandDefaults::smsAccessCode, u"\",\"", u"\"", true},
+    {SmsControlModeRow, GenPro24e, Part::Appendix, Setting::SmsAccessCode, &CommandDefaults::smsAccessCode, u"\",\"",
+     u"\"", true},
     {36, GenPro25e, Part::UserValue, Setting::SmtpHost, &CommandDefaults::smtpHost, u"", u"", false},
     {37, GenPro25e, Part::UserValue, Setting::Email, &CommandDefaults::email, u"", u"", false},
     {39, GenPro25e, Part::UserValue, Setting::Email, &CommandDefaults::email, u"", u"", false},

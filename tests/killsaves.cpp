@@ -84,8 +84,7 @@ void report(int rounds, const char *what, const std::map<std::string, int> &outc
 int killStateStores(const QString &folder, int rounds)
 {
     const QString path = folder + u"/pendrak/state.ini"_qs;
-    const RememberedState one{u"/srv/sites/north building\n[commands]\nsmsAccessCode=0000"_qs},
-        other{u"/srv/b"_qs};
+    const RememberedState one{u"/srv/sites/north building\n[commands]\nsmsAccessCode=0000"_qs}, other{u"/srv/b"_qs};
     std::map<std::string, int> outcomes;
     int leftovers = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -115,7 +114,7 @@ int killFirstStarts(const QString &folder, int rounds)
         QDir(settingsFolder).removeRecursively();
         killDuring(10000, [&] { ToolSettings::load(settingsFolder + u"/pendrak.ini"_qs); });
         const QByteArray left = readFile(settingsFolder + u"/pendrak.ini"_qs);
-        ++outcomes[left == "(missing)"                  ? "no file"
+        ++outcomes[left == "(missing)"                   ? "no file"
                    : left == ToolSettings::initialFile() ? "whole"
                    : left.isEmpty()                      ? "empty"
                                                          : "cut"];

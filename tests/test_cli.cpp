@@ -303,14 +303,15 @@ private slots:
         QVERIFY(writeFile(path, settings));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         PtyModem modem(u"GenPro24e"_qs);
-        const Run r = run({u"autoset"_qs, u"--port"_qs, modem.slavePath(), u"--type"_qs, u"24e"_qs,
-                           u"--reset-wait"_qs, u"0"_qs, u"--timeout"_qs, u"2"_qs});
+        const Run r = run({u"autoset"_qs, u"--port"_qs, modem.slavePath(), u"--type"_qs, u"24e"_qs, u"--reset-wait"_qs,
+                           u"0"_qs, u"--timeout"_qs, u"2"_qs});
         QCOMPARE(r.status, status);
         const qsizetype at = modem.received().indexOf("AT+EGFM");
         QCOMPARE(at < 0 ? QByteArray() : modem.received().mid(at, sent.size()), sent);
         QVERIFY(modem.received().endsWith("AT+EGINP=3,1,00005,\"O\",\"S\"\r"));
-        QCOMPARE(r.err.contains(u"pendrak-cli: Not sent: AT+EGFM=1,\"SMS_CONTROL – commands/smsAccessCode of "_qs + path),
-                 sent.isEmpty());
+        QCOMPARE(
+            r.err.contains(u"pendrak-cli: Not sent: AT+EGFM=1,\"SMS_CONTROL – commands/smsAccessCode of "_qs + path),
+            sent.isEmpty());
         QCOMPARE(readFile(path), settings); // read, never written
     }
 

@@ -22,10 +22,10 @@
 
 #include "configfile.h"
 #include "filecontent.h"
-#include "toolsettings.h"
 #include "messagebox.h"
 #include "serialport.h"
 #include "testsupport.h"
+#include "toolsettings.h"
 #include <QDir>
 #include <QFileDialog>
 #include <QProcess>
@@ -547,7 +547,8 @@ private slots:
         openWindow(ToolSettings::load(settingsPath), statePath);
         QCOMPARE(folderOfNextDialog("saveButton"), folder);
         QCOMPARE(readFile(settingsPath), configured);
-        QCOMPARE(QFileInfo(statePath).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+        QCOMPARE(QFileInfo(statePath).permissions()
+                     & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
                  QFile::Permissions());
         QCOMPARE(readFile(statePath).count('\n'), 2); // a note and one value, whatever the name holds
         // The access code the technician configured is the one sent.

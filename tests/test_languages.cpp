@@ -191,8 +191,9 @@ private slots:
         const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, u"Les réglages demandent votre attention :"_qs);
-        QCOMPARE(boxes[0].informativeText, u"commands/smsAccessCode dans /home/tech/.config/pendrak/pendrak.ini doit "
-                                           u"comporter quatre chiffres ; les commandes qui le portent ne sont pas envoyées."_qs);
+        QCOMPARE(boxes[0].informativeText,
+                 u"commands/smsAccessCode dans /home/tech/.config/pendrak/pendrak.ini doit "
+                 u"comporter quatre chiffres ; les commandes qui le portent ne sont pas envoyées."_qs);
     }
 
     void everyCaptionFits_data()

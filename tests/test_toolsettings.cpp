@@ -1,7 +1,7 @@
 #include "asuser.h"
+#include "commandtable.h"
 #include "english.h"
 #include "filecontent.h"
-#include "commandtable.h"
 #include "modemtypes.h"
 #include "toolsettings.h"
 
@@ -149,10 +149,10 @@ private slots:
     // mode. Any other link is refused, and the settings it may hold are withheld.
     void linksAreReadThroughOnlyWhereTheUserMadeThem_data()
     {
-        QTest::addColumn<QString>("link");    // "file" or "folder": what the link stands in for
-        QTest::addColumn<QString>("setup");   // what else is true of it
-        QTest::addColumn<QString>("code");    // the access code sent, or "withheld"
-        QTest::addColumn<QString>("said");    // in the one problem said, or empty for none
+        QTest::addColumn<QString>("link");  // "file" or "folder": what the link stands in for
+        QTest::addColumn<QString>("setup"); // what else is true of it
+        QTest::addColumn<QString>("code");  // the access code sent, or "withheld"
+        QTest::addColumn<QString>("said");  // in the one problem said, or empty for none
 
         QTest::newRow("own file link") << u"file"_qs << u""_qs << u"1234"_qs << u""_qs;
         QTest::newRow("own folder link") << u"folder"_qs << u""_qs << u"1234"_qs << u""_qs;
@@ -223,8 +223,7 @@ private slots:
             QCOMPARE(modeOf(target), targetMode);
         }
         QVERIFY(QFileInfo(link == u"folder" ? folder : folder + u"/pendrak.ini"_qs).isSymLink());
-        QCOMPARE(QDir(dotfiles).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                 QStringList{u"pendrak.ini"_qs});
+        QCOMPARE(QDir(dotfiles).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"pendrak.ini"_qs});
     }
 
     // A settings file that is there but cannot be read or trusted is named with the reason, and the
