@@ -1,5 +1,6 @@
-# Quick start: `make run` builds the tool and the simulated modem and starts the tool, `make test`
-# builds everything and runs every test. Both install the Debian packages they need first.
+# The README's Quick start is ./quickstart.sh run|test, which installs make where it is missing and
+# calls `make run` (builds the tool and the simulated modem and starts the tool) or `make test`
+# (builds everything and runs every test). Both install the Debian packages they need first.
 BUILD ?= build
 PACKAGE_BUILD ?= $(BUILD)-package
 SANITIZE_BUILD ?= build-sanitize
@@ -72,7 +73,7 @@ screenshots: screenshot-deps build
 	scripts/screenshots.sh $(BUILD) docs
 
 # The tool with a simulated modem, its port already selected; the simulator ends with the tool.
-demo: build
+demo: program
 	$(BUILD)/app/pendrak --demo
 
 test: test-deps build

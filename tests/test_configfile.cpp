@@ -714,7 +714,11 @@ private slots:
             return (saved ? QByteArray("saved") : english(error).toUtf8()) + '|' + readFile(path) + '|'
                    + left.join(u',').toUtf8();
         });
-        QVERIFY2(!result.startsWith("cannot mount") && result != "child failed", result.constData());
+        // In a chroot "/" is no mount point to make private, and a container may refuse mounts.
+        if (result.startsWith("cannot mount"))
+            QSKIP(qPrintable(u"needs a mount namespace with a small file system of its own, which the kernel "
+                             u"refused here ("_qs + QString::fromUtf8(result) + u')'));
+        QVERIFY2(result != "child failed", result.constData());
         QCOMPARE(result.split('|').value(0).contains("No space left on device"), true);
         QCOMPARE(result.split('|').value(1), QByteArray("---GSM-Modem Configurator---\r\nold\r\n"));
         QCOMPARE(result.split('|').value(2), QByteArray("site.gsm")); // no temporary left

@@ -475,14 +475,16 @@ private slots:
     void aSignalDuringAFullWriteIsNoLostLine()
     {
         PtyPair modem;
+        // A second descriptor of the line, opened before the port makes it exclusive: afterwards
+        // only root may open it again.
+        const int slave = ::open(modem.path().c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+        QVERIFY(slave >= 0);
         QCOMPARE(SerialPort::openPort(modem.path()), modem.path());
         struct sigaction caught {
         }, before{};
         caught.sa_handler = [](int) {};
         ::sigaction(SIGUSR1, &caught, &before); // no SA_RESTART: an interrupted poll() returns EINTR
         // Fill the driver's buffer: the slave side takes no more until the modem reads.
-        const int slave = ::open(modem.path().c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
-        QVERIFY(slave >= 0);
         const char block[256] = {};
         while (::write(slave, block, sizeof block) > 0) { }
         ::close(slave);
