@@ -393,7 +393,8 @@ private slots:
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].icon, QMessageBox::Critical);
         QCOMPARE(boxes[1].text, u"The demo cannot start."_qs);
-        QCOMPARE(boxes[1].informativeText, u"genpro-sim was not found beside "_qs + QCoreApplication::applicationDirPath());
+        QCOMPARE(boxes[1].informativeText,
+                 u"genpro-sim was not found beside "_qs + QCoreApplication::applicationDirPath());
         QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
         QCOMPARE(child<QComboBox>("portList")->count(), 0);
         QVERIFY(!child("connectButton")->isEnabled());
