@@ -1,6 +1,7 @@
 #include "demomodem.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 DemoModem::~DemoModem()
@@ -14,6 +15,8 @@ DemoModem::~DemoModem()
 }
 
 using I18n::AddedText;
+
+bool DemoModem::possible() { return true; }
 
 bool DemoModem::start(I18n::Phrase *error)
 {
@@ -46,5 +49,7 @@ bool DemoModem::start(I18n::Phrase *error)
         *error = AddedText::SimulatorNamedNoPort;
         return false;
     }
+    const QByteArray extra = qgetenv("PENDRAK_EXTRA_PORTS");
+    qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(m_port) + (extra.isEmpty() ? "" : ":" + extra));
     return true;
 }

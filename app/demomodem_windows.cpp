@@ -4,6 +4,8 @@
 
 DemoModem::~DemoModem() = default;
 
+bool DemoModem::possible() { return false; }
+
 bool DemoModem::start(I18n::Phrase *error)
 {
     *error = I18n::AddedText::DemoNeedsPseudoTerminal;

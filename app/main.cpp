@@ -9,7 +9,6 @@
 #include "toolsettings.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QLocale>
 
@@ -57,8 +56,6 @@ int main(int argc, char *argv[])
             MessageBox::demoFailed(nullptr, error, language);
             return 1;
         }
-        const QByteArray extra = qgetenv("PENDRAK_EXTRA_PORTS");
-        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(demoModem.port()) + (extra.isEmpty() ? "" : ":" + extra));
     }
 
     const QString settingsPath = ToolSettings::defaultPath();

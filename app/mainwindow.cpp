@@ -5,6 +5,7 @@
 #include "artwork.h"
 #include "configfile.h"
 #include "cp1252.h"
+#include "demomodem.h"
 #include "identitydialog.h"
 #include "infowindow.h"
 #include "lineinput.h"
@@ -100,7 +101,12 @@ MainWindow::MainWindow(const ToolSettings &settings, const QString &statePath, Q
     setupWindow();
 }
 
-MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    // The line closes before a simulated modem that plays it ends, as on Disconnect.
+    m_link->close();
+}
 
 void MainWindow::setupPictures()
 {
@@ -171,13 +177,17 @@ void MainWindow::setupWindow()
     m_modemType = Modem::GenPro25e;
     m_baudIndex = Modem::baudIndexFor(m_modemType);
 
-    refreshPortList();
+    const bool portFound = refreshPortList();
 
     m_set = ConfigurationSet::initial();
     m_dataLoaded = false;
+
+    // Without a port the program can still be tried: the start box offers the simulated modem.
+    if (!portFound && showNoPortMessage(DemoModem::possible()))
+        startDemoModem();
 }
 
-void MainWindow::refreshPortList()
+bool MainWindow::refreshPortList()
 {
     ui->portList->clear();
     ModemLink::PortScan scan = ModemLink::scanPorts();
@@ -193,8 +203,7 @@ void MainWindow::refreshPortList()
         ui->connectButton->setEnabled(false);
         ui->disconnectButton->setEnabled(false);
         updatePortToolTip();
-        showNoPortMessage();
-        return;
+        return false;
     }
     ui->portList->setCurrentIndex(0);
     ui->connectButton->setEnabled(true);
@@ -204,6 +213,7 @@ void MainWindow::refreshPortList()
         widest = qMax(widest, ui->portList->fontMetrics().horizontalAdvance(ui->portList->itemText(i)));
     ui->portList->view()->setMinimumWidth(widest + 24);
     updatePortToolTip();
+    return true;
 }
 
 // The selected port whole, what it is, and the devices the list leaves out with the reason: a
@@ -233,22 +243,47 @@ QString MainWindow::unusablePortsText() const
            + I18n::linesIn(m_unusablePorts, m_language);
 }
 
-void MainWindow::selectPort(const QString &port)
+bool MainWindow::selectPort(const QString &port)
 {
-    if (const int entry = ui->portList->findText(port, Qt::MatchExactly); entry >= 0)
+    const int entry = ui->portList->findText(port, Qt::MatchExactly);
+    if (entry >= 0)
         ui->portList->setCurrentIndex(entry);
+    return entry >= 0;
 }
 
-void MainWindow::showNoPortMessage()
+// Once per run: opening the list again looks for ports quietly. True if the box's offer of the
+// simulated modem, made where `offerDemo`, was taken.
+bool MainWindow::showNoPortMessage(bool offerDemo)
 {
-    // Once per run: opening the list again looks for ports quietly.
     if (m_noPortShown)
-        return;
+        return false;
     m_noPortShown = true;
-    MessageBox::noPort(this, messageText(NoPortMessage), m_unusablePorts.empty() ? QString() : unusablePortsText());
+    return MessageBox::noPort(this, messageText(NoPortMessage),
+                              m_unusablePorts.empty() ? QString() : unusablePortsText(),
+                              offerDemo ? addedText(m_language, AddedText::TryDemo) : QString());
 }
 
-void MainWindow::onPortListOpened() { refreshPortList(); }
+// The demo's simulated modem, played for this window and ended with it: its port is listed,
+// selected and connected as the user would, at the default modem type.
+void MainWindow::startDemoModem()
+{
+    auto demo = std::make_unique<DemoModem>();
+    I18n::Phrase error;
+    if (!demo->start(&error)) {
+        MessageBox::demoFailed(this, error, m_language);
+        return;
+    }
+    m_demoModem = std::move(demo);
+    // Connect only to the simulator's own line, never to a port that appeared meanwhile.
+    if (refreshPortList() && selectPort(m_demoModem->port()))
+        onConnectClicked();
+}
+
+void MainWindow::onPortListOpened()
+{
+    if (!refreshPortList())
+        showNoPortMessage(false);
+}
 
 void MainWindow::onExpertModeClicked()
 {

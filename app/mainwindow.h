@@ -22,6 +22,7 @@
 #include <memory>
 #include <span>
 
+class DemoModem;
 class GlyphButton;
 class LineInput;
 class IdentityDialog;
@@ -55,8 +56,8 @@ public:
     QString messageText(int number) const { return m_messageTexts.value(number - 1); }
 
     void applyLanguage(I18n::Language language);
-    // Selects the listed port `port`, if it is listed.
-    void selectPort(const QString &port);
+    // Selects the listed port `port`; false if it is not listed.
+    bool selectPort(const QString &port);
 
     ConfigurationSet &configurationSet() { return m_set; }
     bool dataLoaded() const { return m_dataLoaded; }
@@ -90,7 +91,8 @@ public slots:
     void onDeletePhoneNumbersClicked();
     void onSetIdentityClicked();
     void onSetSmsTextClicked();
-    void refreshPortList();
+    // Lists the ports that can be opened now; false if there is none.
+    bool refreshPortList();
     void onPortListOpened();
     void onExpertModeClicked();
     void onParameterPicked(int index);
@@ -113,7 +115,8 @@ private:
     void layoutAnswerPanel();
     void setupPictures();
     void connectSignals();
-    void showNoPortMessage();
+    bool showNoPortMessage(bool offerDemo);
+    void startDemoModem();
     void updatePortToolTip();
     void updatePortItemToolTips();
     QString unusablePortsText() const;
@@ -149,6 +152,7 @@ private:
     QtTranslations m_qtTranslations;
     QStringList m_messageTexts;
     bool m_noPortShown = false;
+    std::unique_ptr<DemoModem> m_demoModem; // the simulated modem the no-port box offered, if taken
     bool m_answersFitted = false;
     I18n::Phrases m_unusablePorts;          // "port: reason", from the last look for ports
     std::vector<I18n::Phrases> m_portFacts; // what each listed port is

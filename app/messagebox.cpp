@@ -2,6 +2,8 @@
 
 #include "appinfo.h"
 
+#include <QPushButton>
+
 namespace MessageBox {
 namespace {
 
@@ -19,7 +21,15 @@ Button show(QWidget *parent, const Record &record, QMessageBox::StandardButtons 
     QMessageBox box(record.icon, record.title, record.text, buttons, parent);
     box.setInformativeText(record.informativeText);
     box.setWindowModality(Qt::ApplicationModal);
-    return Button(box.exec());
+    if (record.offer.isEmpty())
+        return Button(box.exec());
+    // Enter, Escape and closing the box keep their meaning beside the offer: its first standard button.
+    QAbstractButton *standard = box.buttons().value(0);
+    box.setDefaultButton(qobject_cast<QPushButton *>(standard));
+    box.setEscapeButton(standard);
+    QAbstractButton *offer = box.addButton(record.offer, QMessageBox::ActionRole);
+    box.exec();
+    return box.clickedButton() == offer ? Offer : box.standardButton(box.clickedButton());
 }
 
 const QString kMaker = QStringLiteral("QUARVEL");
@@ -31,9 +41,9 @@ void setFallbackAnswer(std::optional<Button> answer) { g_fallbackAnswer = answer
 
 QList<Record> takeRecords() { return std::exchange(g_records, {}); }
 
-void noPort(QWidget *parent, const QString &text, const QString &details)
+bool noPort(QWidget *parent, const QString &text, const QString &details, const QString &demoOffer)
 {
-    show(parent, {QMessageBox::Information, kMaker, text, details}, QMessageBox::Ok);
+    return show(parent, {QMessageBox::Information, kMaker, text, details, demoOffer}, QMessageBox::Ok) == Offer;
 }
 
 void createFileFailed(QWidget *parent, const QString &reason)

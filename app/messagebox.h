@@ -25,7 +25,11 @@ struct Record {
     QString title;
     QString text;
     QString informativeText;
+    QString offer = {}; // the caption of a button beside the standard ones, if the box has one
 };
+
+// The answer of a box's offer, the button beside its standard ones.
+constexpr Button Offer = QMessageBox::Apply;
 
 void setNextAnswer(Button answer);
 void setFallbackAnswer(std::optional<Button> answer);
@@ -33,8 +37,9 @@ void setFallbackAnswer(std::optional<Button> answer);
 QList<Record> takeRecords();
 
 // No serial port found; `text` is the no-port message in the current language.
-// `details` names the serial devices that exist but cannot be used, and why.
-void noPort(QWidget *parent, const QString &text, const QString &details = {});
+// `details` names the serial devices that exist but cannot be used, and why. A box given a
+// `demoOffer` offers it beside OK (trying the program with the simulated modem); true if taken.
+bool noPort(QWidget *parent, const QString &text, const QString &details = {}, const QString &demoOffer = {});
 // A port could not be opened; `reason` says why (empty when nothing was selected).
 void createFileFailed(QWidget *parent, const QString &reason);
 // The line to the modem was lost; `text` in the current language.

@@ -502,6 +502,11 @@ constexpr Row kRows[] = {
      u"the demo's simulated modem (genpro-sim) plays its line on a Linux pseudo-terminal, which Windows has not got. Start the demo on Linux, or connect a modem to a COM port.",
      u"le modem simulé de la démo (genpro-sim) joue sa ligne sur un pseudo-terminal Linux, que Windows n'a pas. Lancez la démo sous Linux, ou branchez un modem sur un port COM.",
      u"el módem simulado de la demostración (genpro-sim) usa como línea un pseudoterminal de Linux, que Windows no tiene. Inicie la demostración en Linux o conecte un módem a un puerto COM."},
+    {AddedText::TryDemo,
+     u"Mit einem simulierten Modem ausprobieren",
+     u"Try with a simulated modem",
+     u"Essayer avec un modem simulé",
+     u"Probar con un módem simulado"},
 };
 // clang-format on
 

@@ -86,6 +86,7 @@ enum class AddedText {
     CliLogRefused,           // %1 the file, %2 why
     DemoCannotStart,         // the box when pendrak --demo cannot start its simulator
     DemoNeedsPseudoTerminal, // Windows
+    TryDemo,                 // the no-port box's offer of the simulated modem
     Count
 };
 

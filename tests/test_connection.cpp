@@ -52,6 +52,27 @@ protected:
     }
 };
 
+// The simulated modems (genpro-sim) this process started that are still there, as /proc lists them.
+QList<qint64> simulatorsOfThisProcess()
+{
+    QList<qint64> found;
+    const QStringList entries = QDir(u"/proc"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isProcess = false;
+        const qint64 pid = entry.toLongLong(&isProcess);
+        QFile stat(u"/proc/%1/stat"_qs.arg(entry));
+        if (!isProcess || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."; the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const qsizetype nameEnd = line.lastIndexOf(')');
+        const QList<QByteArray> after = line.mid(nameEnd + 2).split(' ');
+        if (line.mid(0, nameEnd).endsWith("(genpro-sim") && after.value(1).toLongLong() == ::getpid())
+            found << pid;
+    }
+    return found;
+}
+
 class TestConnection : public WindowTest
 {
     Q_OBJECT
@@ -308,6 +329,76 @@ private slots:
         pickEntry(child<QComboBox>("parameterList"), 0);
         QTest::mouseClick(child("sendButton"), Qt::LeftButton);
         QTRY_COMPARE(answers(), u"ATI\nerco&gener GenPro25e\n\nOK\n"_qs);
+    }
+
+    // With no port, the start box offers a simulated modem beside OK. Taken, the window starts it
+    // and is connected to its line, the only one listed (no other is named), at the default type;
+    // the modem ends with the window. OK leaves the window as it was: nothing to connect to.
+    void noPortOffersASimulatedModem_data()
+    {
+        QTest::addColumn<MessageBox::Button>("answer");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("offer taken") << MessageBox::Offer << true;
+        QTest::newRow("OK") << MessageBox::Button(QMessageBox::Ok) << false;
+    }
+
+    void noPortOffersASimulatedModem()
+    {
+        QFETCH(MessageBox::Button, answer);
+        QFETCH(bool, connected);
+        window.reset();
+        qputenv("PENDRAK_EXTRA_PORTS", "");
+        MessageBox::setNextAnswer(answer);
+        openWindow();
+        const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, u"No RS232 Port, communication not possible!"_qs);
+        QCOMPARE(boxes[0].offer, u"Try with a simulated modem"_qs);
+
+        auto *ports = child<QComboBox>("portList");
+        QCOMPARE(simulatorsOfThisProcess().size(), connected ? 1 : 0);
+        if (!connected) {
+            QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
+            QCOMPARE(ports->count(), 0);
+            QCOMPARE(enabledControls(), (QStringList{u"portList"_qs, u"modemTypeList"_qs, u"loadButton"_qs,
+                                                     u"saveButton"_qs, u"expertModeBox"_qs}));
+            return;
+        }
+        QCOMPARE(window->windowTitle(), u"ZADEze connected"_qs);
+        QCOMPARE(ports->count(), 1);
+        QVERIFY2(ports->currentText().startsWith(u"/dev/pts/"_qs), qPrintable(ports->currentText()));
+        QCOMPARE(window->modemType(), int(Modem::GenPro25e));
+        QCOMPARE(child<QComboBox>("modemTypeList")->currentIndex(), int(Modem::GenPro25e));
+        QVERIFY(child("disconnectButton")->isEnabled());
+        // Nothing is sent on connecting: the display holds only what the user's command brings.
+        QCOMPARE(answers(), QString());
+        sendFromExpertPanel(0, {});
+        QTRY_COMPARE(answers(), u"ATI\nerco&gener GenPro25e\n\nOK\n"_qs);
+
+        window.reset();
+        QCOMPARE(simulatorsOfThisProcess(), QList<qint64>());
+    }
+
+    // Where the simulated modem cannot start (here: genpro-sim is not beside the program), the
+    // box that pendrak --demo shows says why, and the window stays as OK leaves it.
+    void aSimulatedModemThatCannotStartIsSaid()
+    {
+        if (qEnvironmentVariableIsEmpty("PENDRAK_TEST_AWAY_FROM_SIMULATOR"))
+            QSKIP("run by test_connection_away_from_simulator, a copy of this test away from genpro-sim");
+        window.reset();
+        qputenv("PENDRAK_EXTRA_PORTS", "");
+        MessageBox::setNextAnswer(MessageBox::Offer);
+        openWindow();
+        const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[1].icon, QMessageBox::Critical);
+        QCOMPARE(boxes[1].text, u"The demo cannot start."_qs);
+        QCOMPARE(boxes[1].informativeText,
+                 u"genpro-sim was not found beside "_qs + QCoreApplication::applicationDirPath());
+        QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
+        QCOMPARE(child<QComboBox>("portList")->count(), 0);
+        QVERIFY(!child("connectButton")->isEnabled());
+        QCOMPARE(simulatorsOfThisProcess(), QList<qint64>());
     }
 
     void nonAsciiSurvivesBothWays()

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(I18n::Language)
+
 class TestMainWindow : public WindowTest
 {
     Q_OBJECT
@@ -373,6 +375,38 @@ private slots:
         QCOMPARE(child("answerGroup")->size(), answerGroup);
         QCOMPARE(child("headerPanel")->size(), bevel);
         QCOMPARE(child("answerGroup")->pos(), QPoint(280, 192));
+    }
+
+    // The window shrinks no further than the size it was laid out for, at which every control is
+    // whole, in every language: inside the window and inside the panel that holds it.
+    void noSmallerThanItsControls_data()
+    {
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<I18n::Language>("language");
+        QTest::newRow("narrower") << QSize(400, 419) << I18n::Language::English;
+        QTest::newRow("lower") << QSize(546, 300) << I18n::Language::English;
+        QTest::newRow("narrower but higher") << QSize(200, 600) << I18n::Language::English;
+        QTest::newRow("smallest, English") << QSize(1, 1) << I18n::Language::English;
+        QTest::newRow("smallest, German") << QSize(1, 1) << I18n::Language::German;
+        QTest::newRow("smallest, French") << QSize(1, 1) << I18n::Language::French;
+        QTest::newRow("smallest, Spanish") << QSize(1, 1) << I18n::Language::Spanish;
+    }
+
+    void noSmallerThanItsControls()
+    {
+        QFETCH(QSize, asked);
+        QFETCH(I18n::Language, language);
+        window->applyLanguage(language);
+        window->resize(asked);
+        QCOMPARE(window->size(), asked.expandedTo(QSize(546, 419)));
+        const QList<QWidget *> controls = window->findChildren<QWidget *>();
+        for (const QWidget *control : controls) {
+            if (control->window() != window.get())
+                continue; // in a list's popup or a dialog, placed by the window system
+            QVERIFY2(
+                control->parentWidget()->rect().contains(control->geometry()),
+                qPrintable(QString::fromLatin1(control->metaObject()->className()) + u' ' + control->objectName()));
+        }
     }
 
     void noPortAtStartThenAPortAppears()
