@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those missing. With "test", also what the
 # tests need: a virtual X server, so that window captions are read as the window system shows them,
-# and man, which checks the manual pages. With "fuzz", clang and its libFuzzer and sanitizer
+# man, which checks the manual pages, and the MIME database our .gsm type is checked against. With
+# "fuzz", clang and its libFuzzer and sanitizer
 # runtimes; with "package", what CPack needs to read the binaries' dependencies and lintian, which
 # checks the package. With "windows", the MinGW-w64 compilers, Wine and what getting Debian's Qt
 # source needs (and a deb-src line for it, if there is none); "windows-app" adds NSIS, zip, the X
@@ -14,7 +15,7 @@ set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n)
 case "${1:-}" in
-  test) packages+=(xvfb xauth x11-utils desktop-file-utils appstream man-db) ;;
+  test) packages+=(xvfb xauth x11-utils desktop-file-utils appstream man-db shared-mime-info) ;;
   package) packages+=(dpkg-dev file lintian) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
   bench) packages+=(xvfb xdotool python3 cutecom gtkterm picocom pkg-config libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev) ;;
