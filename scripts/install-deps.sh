@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those missing. With "test", also what the
-# tests need: a virtual X server, so that window captions are read as the window system shows them,
-# man, which checks the manual pages, and the MIME database our .gsm type is checked against. With
-# "fuzz", clang and its libFuzzer and sanitizer
-# runtimes; with "package", what CPack needs to read the binaries' dependencies and lintian, which
-# checks the package. With "windows", the MinGW-w64 compilers, Wine and what getting Debian's Qt
-# source needs (and a deb-src line for it, if there is none); "windows-app" adds NSIS, zip, the X
-# tools that drive the program under Wine, and the fonts the Wine prefixes get (Wine's own Tahoma
-# and Courier, Liberation for Courier New, Arial and Times New Roman; scripts/wine-prefix.sh),
-# without which every face falls back to whatever font the machine has first. With "bench", the
-# programs compared, the X tools and the libraries of the benchmarks' helpers. "format" installs
-# clang-format alone.
+# Installs the Debian packages the build needs, only those missing. With "test", also what the tests
+# need: a virtual X server, so that window captions are read as the window system shows them, man,
+# which checks the manual pages, and the MIME database our .gsm type is checked against. With
+# "fuzz", clang and its libFuzzer and sanitizer runtimes; with "package", what CPack needs to read
+# the binaries' dependencies and lintian, which checks the package. With "windows", the MinGW-w64
+# compilers, Wine and what getting Debian's Qt source needs (and a deb-src line for it, if there is
+# none); "windows-app" adds NSIS, zip, the X tools that drive the program under Wine, and the fonts
+# the Wine prefixes get (Wine's own Tahoma and Courier, Liberation for Courier New, Arial and Times
+# New Roman; scripts/wine-prefix.sh), without which every face falls back to whatever font the
+# machine has first. With "bench", the programs compared, the X tools and the libraries of the
+# benchmarks' helpers. "format" installs clang-format alone.
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n)
