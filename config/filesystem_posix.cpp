@@ -12,6 +12,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -243,14 +244,15 @@ QByteArray temporaryName(const QByteArray &target)
     return candidate;
 }
 
-// A new file beside `target` under a temporary name.
-Descriptor createTemporary(const QByteArray &target, mode_t mode, QByteArray *temporary)
+// A new file under the first free name `nextName` gives, relative to the folder open in `dir`
+// (or to the current folder with AT_FDCWD); its name in `name`.
+Descriptor createNamed(int dir, const std::function<QByteArray()> &nextName, mode_t mode, QByteArray *name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray candidate = temporaryName(target);
-        const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const QByteArray candidate = nextName();
+        const int fd = ::openat(dir, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
-            *temporary = candidate;
+            *name = candidate;
             return Descriptor(fd);
         }
         if (errno != EEXIST)
@@ -259,23 +261,30 @@ Descriptor createTemporary(const QByteArray &target, mode_t mode, QByteArray *te
     return Descriptor();
 }
 
-// A new file in `target`'s folder without a name, where the file system has such files and /proc
-// can name it later: a kill before it is named leaves nothing behind.
-Descriptor createUnnamed(const QByteArray &target, mode_t mode)
+// A new file without a name in `folder` (relative to `dir`), where the file system has such files
+// and /proc can name it later: a kill before it is named leaves nothing behind.
+Descriptor createUnnamed(int dir, const QByteArray &folder, mode_t mode)
 {
     if (::access("/proc/self/fd", X_OK) != 0)
         return Descriptor();
-    return Descriptor(::open(folderOf(target).constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode));
+    return Descriptor(::openat(dir, folder.constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode));
 }
 
-// Gives the unnamed file open in `fd` a temporary name beside `target`.
-bool nameTemporary(int fd, const QByteArray &target, QByteArray *temporary)
+// Gives the unnamed file open in `fd` the name `name` relative to `dir`; fails with EEXIST where
+// the name is taken.
+bool linkUnnamed(int fd, int dir, const QByteArray &name)
 {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), dir, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Gives the unnamed file open in `fd` the first free name `nextName` gives, in `name`.
+bool nameUnnamed(int fd, int dir, const std::function<QByteArray()> &nextName, QByteArray *name)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray candidate = temporaryName(target);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0) {
-            *temporary = candidate;
+        const QByteArray candidate = nextName();
+        if (linkUnnamed(fd, dir, candidate)) {
+            *name = candidate;
             return true;
         }
         if (errno != EEXIST)
@@ -445,10 +454,11 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
     const QByteArray folder = folderOf(*target);
     QByteArray temporary;
     const mode_t mode = existing.valid() || ownerOnly ? 0600 : 0666;
-    Descriptor file = createUnnamed(*target, mode);
+    const auto nextName = [&target] { return temporaryName(*target); };
+    Descriptor file = createUnnamed(AT_FDCWD, folder, mode);
     const bool unnamed = file.valid();
     if (!unnamed)
-        file = createTemporary(*target, mode, &temporary).release();
+        file = createNamed(AT_FDCWD, nextName, mode, &temporary).release();
     if (!file.valid()) {
         const int reason = errno;
         if (existing.valid() && folderTakesNoNewFile(folder, reason)) {
@@ -485,7 +495,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
         (void)::fchmod(file.get(), existing.valid() ? old.st_mode & 07700 : 0600);
     }
     if (!writeAll(file.get(), bytes) || !sync(file.get())
-        || (unnamed && !nameTemporary(file.get(), *target, &temporary)) || !file.close())
+        || (unnamed && !nameUnnamed(file.get(), AT_FDCWD, nextName, &temporary)) || !file.close())
         return discard(errno);
     if (::rename(temporary.constData(), target->constData()) != 0)
         return discard(errno);
@@ -524,48 +534,27 @@ bool writePrivateFile(const QString &folderPath, const QString &fileName, const 
     if (!dir.valid())
         return fail(error, reasonOf(errno));
     const QByteArray name = QFile::encodeName(fileName);
-    const auto randomName
+    const auto nextName
         = [&name] { return '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36); };
-    QByteArray temporary;
-    int reason = 0;
     // Written and synced under no name where the file system allows it, and named only to be
     // renamed over the old file: a kill then seldom leaves a temporary behind.
-    Descriptor unnamed(::openat(dir.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600));
-    if (unnamed.valid()) {
-        if (::fchmod(unnamed.get(), 0600) != 0 || !writeAll(unnamed.get(), content) || !sync(unnamed.get()))
-            return fail(error, reasonOf(errno));
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed.get());
-        for (int attempt = 0; attempt < 100 && temporary.isEmpty(); ++attempt) {
-            const QByteArray candidate = randomName();
-            if (::linkat(AT_FDCWD, self.constData(), dir.get(), candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
-                temporary = candidate;
-            else if (errno != EEXIST)
-                break;
-        }
-        reason = temporary.isEmpty() ? errno : 0;
-    }
-    if (temporary.isEmpty()) {
-        if (unnamed.valid() && reason != ENOENT) // ENOENT: no /proc to name it through
-            return fail(error, reasonOf(reason));
-        Descriptor file;
-        for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-            temporary = randomName();
-            file = ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            0600);
-            if (!file.valid() && errno != EEXIST)
-                return fail(error, reasonOf(errno));
-        }
-        if (!file.valid())
-            return fail(error, reasonOf(EEXIST));
-        if (::fchmod(file.get(), 0600) != 0 || !writeAll(file.get(), content) || !sync(file.get()) || !file.close()) {
-            reason = errno;
+    QByteArray temporary;
+    Descriptor file = createUnnamed(dir.get(), ".", 0600);
+    const bool unnamed = file.valid();
+    if (!unnamed)
+        file = createNamed(dir.get(), nextName, 0600, &temporary).release();
+    if (!file.valid())
+        return fail(error, reasonOf(errno));
+    if (::fchmod(file.get(), 0600) != 0 || !writeAll(file.get(), content) || !sync(file.get())
+        || (unnamed && !nameUnnamed(file.get(), dir.get(), nextName, &temporary)) || !file.close()) {
+        const int reason = errno;
+        if (!temporary.isEmpty())
             ::unlinkat(dir.get(), temporary.constData(), 0);
-            return fail(error, reasonOf(reason));
-        }
+        return fail(error, reasonOf(reason));
     }
     // renameat() replaces a link in the file's place instead of following it.
     if (::renameat(dir.get(), temporary.constData(), dir.get(), name.constData()) != 0) {
-        reason = errno;
+        const int reason = errno;
         ::unlinkat(dir.get(), temporary.constData(), 0);
         return fail(error, reasonOf(reason));
     }
@@ -615,30 +604,26 @@ bool isOwnLink(const struct stat &link, const struct stat &folder)
 // start removes. Answers 0 or the reason.
 int createWhole(int dir, const QByteArray &name, const QByteArray &content)
 {
-    Descriptor fd(::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600));
-    if (fd.valid()) {
-        if (::fchmod(fd.get(), 0600) != 0 || !writeAll(fd.get(), content) || !sync(fd.get()))
-            return errno;
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.get());
-        if (::linkat(AT_FDCWD, self.constData(), dir, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-            return 0;
-        if (errno != ENOENT)
-            return errno;
-    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
-        return errno;
-    }
-
     QByteArray temporary;
-    for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
-        temporary = '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-        fd = ::openat(dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (!fd.valid() && errno != EEXIST)
+    Descriptor fd = createUnnamed(dir, ".", 0600);
+    const bool unnamed = fd.valid();
+    if (!unnamed) {
+        const auto nextName
+            = [&name] { return '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36); };
+        fd = createNamed(dir, nextName, 0600, &temporary).release();
+        if (!fd.valid())
             return errno;
     }
-    if (!fd.valid())
-        return EEXIST;
+    if (::fchmod(fd.get(), 0600) != 0 || !writeAll(fd.get(), content) || !sync(fd.get())) {
+        const int reason = errno;
+        if (!unnamed)
+            ::unlinkat(dir, temporary.constData(), 0);
+        return reason;
+    }
+    if (unnamed)
+        return linkUnnamed(fd.get(), dir, name) ? 0 : errno;
     int reason = 0;
-    if (::fchmod(fd.get(), 0600) != 0 || !writeAll(fd.get(), content) || !sync(fd.get()) || !fd.close())
+    if (!fd.close())
         reason = errno;
     else if (::linkat(dir, temporary.constData(), dir, name.constData(), 0) != 0) {
         reason = errno;
