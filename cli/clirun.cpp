@@ -2,6 +2,7 @@
 
 #include "commandlines.h"
 #include "configfile.h"
+#include "cp1252.h"
 #include "filesystem.h"
 #include "interruption.h"
 #include "modemtypes.h"
@@ -60,6 +61,7 @@ private:
     std::FILE *m_err;
     I18n::Language m_language;
     bool m_leftOut = false; // a line of the sequence was not sent: its setting could not be read
+    QList<QByteArray> m_secrets; // the configured ones, masked in every answer
 };
 
 int Run::exec(const QStringList &arguments)
@@ -114,6 +116,7 @@ std::optional<std::vector<PacedLine>> Run::linesFor(const Options &options, QStr
         say(m_err, I18n::addedText(m_language, AddedText::SettingsNeedAttention) + u'\n'
                        + I18n::linesIn(settings.problems, m_language) + u'\n');
     Modem::CommandTable table(settings.commands);
+    m_secrets = {Cp1252::encode(settings.commands.smsAccessCode), Cp1252::encode(settings.commands.smtpPassword)};
     ConfigurationSet set = ConfigurationSet::initial();
 
     switch (options.action) {
@@ -213,12 +216,16 @@ int Run::session(const Options &options)
         record.note(QStringLiteral("file %1 sha256 %2").arg(file, QString::fromLatin1(digest)));
 
     Report report(m_out, m_err, options.json, m_language);
-    PacedSession session(*lines, {options.timeoutMs, options.stopOnError});
+    PacedSession session(*lines, {options.timeoutMs, options.stopOnError, m_secrets});
     Interruption interruption;
     QObject::connect(&interruption, &Interruption::requested, &session, &PacedSession::interrupt);
     QObject::connect(&session, &PacedSession::lineSent, &session, [&](int index, const QString &shown) {
         record.sent(shown);
         report.progress(index, session.lineCount());
+    });
+    QObject::connect(&session, &PacedSession::probeSent, &session, [&] {
+        record.note(QStringLiteral("no answer and no echo: probe AT, to find where the modem is"));
+        record.sent(QStringLiteral("AT"));
     });
     QObject::connect(&session, &PacedSession::received, &session,
                      [&](const QByteArray &bytes) { record.received(bytes); });
@@ -238,6 +245,8 @@ int Run::session(const Options &options)
         loop.exec();
     SerialPort::closePort();
 
+    for (const QString &code : session.conversation().strayCodes())
+        record.note(QStringLiteral("a final result code for no line: %1").arg(code));
     const std::vector<LineResult> &results = session.results();
     const bool interrupted = session.wasInterrupted();
     report.summary(results, clock.elapsed(), interrupted);

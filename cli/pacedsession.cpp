@@ -5,28 +5,40 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+using Outcome = Modem::LineVerdict::Outcome;
+
 PacedSession::PacedSession(std::vector<PacedLine> lines, Options options, QObject *parent)
     : QObject(parent)
     , m_lines(std::move(lines))
-    , m_options(options)
+    , m_options(std::move(options))
     , m_timeout(new QTimer(this))
     , m_pause(new QTimer(this))
+    , m_quiet(new QTimer(this))
     , m_pollFallback(new QTimer(this))
 {
-    m_timeout->setSingleShot(true);
-    m_timeout->setTimerType(Qt::PreciseTimer); // a coarse one may end the wait 5 % early
-    m_pause->setTimerType(Qt::PreciseTimer);
-    m_pause->setSingleShot(true);
+    for (QTimer *timer : {m_timeout, m_pause, m_quiet}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer); // a coarse one may end the wait 5 % early
+    }
     m_pollFallback->setInterval(SerialPort::DefaultPollWaitMs);
     connect(m_timeout, &QTimer::timeout, this, &PacedSession::onTimeout);
     connect(m_pause, &QTimer::timeout, this, &PacedSession::sendNext);
+    connect(m_quiet, &QTimer::timeout, this, &PacedSession::onQuietCheck);
     connect(m_pollFallback, &QTimer::timeout, this, &PacedSession::onReadable);
+    // A query's answer may show a secret that no line of this session carries.
+    for (const QByteArray &secret : std::as_const(m_options.secrets))
+        m_mask.add(secret);
+    for (const PacedLine &line : m_lines) {
+        for (const QByteArray &secret : line.secrets)
+            m_mask.add(secret);
+    }
 }
 
 PacedSession::~PacedSession() = default;
 
 void PacedSession::start()
 {
+    m_clock.start();
     if (const int descriptor = SerialPort::receiveDescriptor(); descriptor >= 0) {
         m_arrival = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
         connect(m_arrival, &QSocketNotifier::activated, this, &PacedSession::onReadable);
@@ -39,57 +51,67 @@ void PacedSession::start()
 void PacedSession::interrupt()
 {
     m_interrupted = true;
-    if (m_waiting)
-        conclude(Verdict::Interrupted, {});
-    else
+    switch (m_phase) {
+    case Phase::Answer:
+    case Phase::Settle:
+    case Phase::Probe:
+    case Phase::SettleAfterProbe:
+        report();
+        break;
+    default:
         finish();
+    }
 }
 
 void PacedSession::sendNext()
 {
-    if (m_finished)
+    if (m_phase == Phase::Done)
         return;
     if (m_interrupted || m_current + 1 >= int(m_lines.size())) {
         finish();
         return;
     }
-    onReadable();            // a late answer to the line before is that line's
-    deliver(m_mask.flush()); // and so is what its mask held back
+    onReadable();            // what is still on its way belongs to the line before
+    deliver(m_mask.flush()); // and so does what the mask held back
+    if (m_phase == Phase::Done)
+        return;
     ++m_current;
-    const PacedLine &line = m_lines[std::size_t(m_current)];
-    m_reader.reset();
     m_answer.clear();
-    m_mask = Modem::SecretMask(line.secrets);
-    m_clock.start();
-    m_waiting = true;
+    m_answerLeftOut = 0;
+    const PacedLine &line = m_lines[std::size_t(m_current)];
     emit lineSent(m_current, line.shown);
-    for (const char byte : line.bytes + '\r') {
-        if (!SerialPort::writeByte(std::uint8_t(byte))) {
-            m_lost = true;
-            conclude(Verdict::NoAnswer, {});
-            return;
-        }
+    m_said = m_conversation.send(line.bytes, now());
+    m_phase = Phase::Answer;
+    if (!writeLine(line.bytes)) {
+        m_lost = true;
+        report();
+        return;
     }
     m_timeout->start(m_options.timeoutMs);
 }
 
+bool PacedSession::writeLine(const QByteArray &bytes)
+{
+    for (const char byte : bytes + '\r') {
+        if (!SerialPort::writeByte(std::uint8_t(byte)))
+            return false;
+    }
+    return true;
+}
+
 void PacedSession::onReadable()
 {
-    if (m_finished)
+    if (m_phase == Phase::Done)
         return;
     // Until nothing waits: a batch read may take more than the poll counted, and what stays in the
     // serial module's buffer would wake no one.
     QByteArray bytes;
+    bool lost = false;
     for (;;) {
         const SerialPort::PollResult poll = SerialPort::pollReceive(0);
         if (poll.lost) {
-            m_lost = true;
-            deliver(m_mask.feed(bytes));
-            if (m_waiting)
-                conclude(Verdict::NoAnswer, {});
-            else
-                finish();
-            return;
+            lost = true;
+            break;
         }
         if (poll.waiting <= 0)
             break;
@@ -97,19 +119,87 @@ void PacedSession::onReadable()
         for (int i = 0; i < poll.waiting && SerialPort::readByte(byte); ++i)
             bytes.append(char(byte));
     }
-    if (bytes.isEmpty())
-        return;
-    deliver(m_mask.feed(bytes));
-    if (!m_waiting)
-        return;
-    if (const std::optional<Modem::FinalResult> result = m_reader.feed(bytes))
-        conclude(result->accepted ? Verdict::Accepted : Verdict::Refused, result->code);
+    if (!bytes.isEmpty()) {
+        m_probeUnanswered = false;
+        deliver(m_mask.feed(bytes));
+        takeDecided(m_conversation.receive(bytes, now()));
+    }
+    if (lost && m_phase != Phase::Done) {
+        m_lost = true;
+        if (m_phase == Phase::Idle || m_phase == Phase::Pause)
+            finish();
+        else
+            report();
+    }
+}
+
+void PacedSession::takeDecided(const QList<int> &decided)
+{
+    for (const int line : decided) {
+        if (line == m_said && m_phase == Phase::Answer) {
+            report();
+            return;
+        }
+        if (line == m_probe && m_phase == Phase::Probe) {
+            m_timeout->stop();
+            m_phase = Phase::SettleAfterProbe;
+            m_settleFrom = now();
+            onQuietCheck();
+        }
+        // A late code of the line being settled is kept by the conversation and reported when the
+        // line is quiet.
+    }
 }
 
 void PacedSession::onTimeout()
 {
-    if (m_waiting)
-        conclude(Verdict::NoAnswer, {});
+    if (m_phase == Phase::Answer) {
+        m_conversation.giveUp(m_said, now());
+        m_phase = Phase::Settle;
+        m_settleFrom = now();
+        onQuietCheck();
+    } else if (m_phase == Phase::Probe) {
+        m_conversation.giveUp(m_probe, now());
+        m_probeUnanswered = true;
+        report();
+    }
+}
+
+// After a timeout: the line must have been quiet for a moment (or as long again as the timeout has
+// passed, for a modem that never stops talking) before anything more goes out.
+void PacedSession::onQuietCheck()
+{
+    if (m_phase != Phase::Settle && m_phase != Phase::SettleAfterProbe)
+        return;
+    const qint64 quietMs = qMin<qint64>(QuietMs, m_options.timeoutMs);
+    const qint64 lastHeard = qMax(m_settleFrom, m_conversation.lastReceivedAtMs());
+    const qint64 wait = lastHeard + quietMs - now();
+    if (wait > 0 && now() - m_settleFrom < m_options.timeoutMs) {
+        m_quiet->start(int(wait));
+        return;
+    }
+    if (m_phase == Phase::SettleAfterProbe) {
+        report();
+        return;
+    }
+    const Modem::LineVerdict &verdict = m_conversation.verdict(m_said);
+    // A probe only where it can tell something: the line had no code, the modem did not even echo
+    // it, the modem has been heard since a probe last went unanswered, and a line is to follow.
+    const bool lineFollows = m_current + 1 < int(m_lines.size()) && !m_options.stopOnError && !m_interrupted;
+    if (verdict.outcome != Outcome::NoAnswer || verdict.echoed || m_probeUnanswered
+        || m_conversation.lastReceivedAtMs() < 0 || !lineFollows) {
+        report();
+        return;
+    }
+    emit probeSent();
+    m_probe = m_conversation.send("AT", now(), true);
+    m_phase = Phase::Probe;
+    if (!writeLine("AT")) {
+        m_lost = true;
+        report();
+        return;
+    }
+    m_timeout->start(m_options.timeoutMs);
 }
 
 // Received bytes go out masked (or bytes the mask held back, already masked).
@@ -117,39 +207,67 @@ void PacedSession::deliver(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
-    m_answer += bytes;
+    const qsizetype room = qMax<qsizetype>(0, MaxAnswerBytes - m_answer.size());
+    m_answer += bytes.first(qMin(room, bytes.size()));
+    m_answerLeftOut += bytes.size() - qMin(room, bytes.size());
     emit received(bytes);
 }
 
-void PacedSession::conclude(Verdict verdict, const QString &code)
+// The current line's result, as the conversation has it now; then the next line, or the end.
+void PacedSession::report()
 {
-    m_waiting = false;
     m_timeout->stop();
+    m_quiet->stop();
     deliver(m_mask.flush()); // the answer is over: nothing more continues a secret
+    const Modem::LineVerdict &said = m_conversation.verdict(m_said);
     const PacedLine &line = m_lines[std::size_t(m_current)];
-    LineResult result{line.shown, verdict, code, m_answer, m_clock.elapsed()};
+    LineResult result;
+    result.shown = line.shown;
+    switch (said.outcome) {
+    case Outcome::Accepted:
+        result.verdict = Verdict::Accepted;
+        break;
+    case Outcome::Refused:
+        result.verdict = Verdict::Refused;
+        break;
+    case Outcome::NoAnswer:
+        result.verdict = Verdict::NoAnswer;
+        break;
+    case Outcome::Waiting:
+        result.verdict = m_interrupted && !m_lost ? Verdict::Interrupted : Verdict::NoAnswer;
+        break;
+    }
+    result.code = said.code;
+    result.late = said.late;
+    result.answer = m_answer;
+    result.answerBytesLeftOut = m_answerLeftOut;
+    result.elapsedMs = (said.answeredAtMs >= 0 ? said.answeredAtMs : now()) - said.sentAtMs;
     m_results.push_back(result);
+    m_phase = Phase::Idle;
     emit lineDone(m_current, result);
 
-    const bool failed = verdict != Verdict::Accepted;
+    const bool failed = result.verdict != Verdict::Accepted;
     if (m_lost || m_interrupted || (failed && m_options.stopOnError)) {
         finish();
         return;
     }
-    if (line.pauseAfterMs > 0 && m_current + 1 < int(m_lines.size()))
+    if (line.pauseAfterMs > 0 && m_current + 1 < int(m_lines.size())) {
+        m_phase = Phase::Pause;
         m_pause->start(line.pauseAfterMs);
-    else
+    } else {
         QTimer::singleShot(0, this, &PacedSession::sendNext);
+    }
 }
 
 void PacedSession::finish()
 {
-    if (m_finished)
+    if (m_phase == Phase::Done)
         return;
-    m_finished = true;
     deliver(m_mask.flush());
+    m_phase = Phase::Done;
     m_timeout->stop();
     m_pause->stop();
+    m_quiet->stop();
     m_pollFallback->stop();
     if (m_arrival)
         m_arrival->setEnabled(false);

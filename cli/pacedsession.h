@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resultcode.h"
+#include "conversation.h"
 #include "secretmask.h"
 
 #include <QByteArray>
@@ -27,12 +27,17 @@ struct LineResult {
     QString shown;
     Verdict verdict = Verdict::NoAnswer;
     QString code;      // the final result code ("OK", "+CME ERROR: 10"); empty when none came
-    QByteArray answer; // everything the modem sent for the line, secrets masked
-    qint64 elapsedMs = 0;
+    bool late = false; // the code came after the timeout, while the session waited to go on
+    QByteArray answer; // what the modem sent for the line, secrets masked, at most MaxAnswerBytes
+    qint64 answerBytesLeftOut = 0; // beyond MaxAnswerBytes
+    qint64 elapsedMs = 0;          // from sending to the code, or to the timeout
 };
 
 // Sends command lines on the open serial port, each after the modem's final result code to the
-// one before (or its timeout), in the event loop: nothing blocks but a write's bounded wait.
+// one before, in the event loop: nothing blocks but a write's bounded wait. The verdicts are the
+// conversation reader's. After a timeout the next line waits until the line has been quiet for a
+// moment; where the modem did not even echo the line, a probe "AT" answered by its own code first
+// shows where the modem is. A code that comes late is its own line's, never the next one's.
 class PacedSession : public QObject
 {
     Q_OBJECT
@@ -41,7 +46,13 @@ public:
     struct Options {
         int timeoutMs = 10000;
         bool stopOnError = false;
+        QList<QByteArray> secrets; // masked in every answer, besides those the lines carry
     };
+
+    // An answer kept beyond this is counted, not kept.
+    static constexpr qsizetype MaxAnswerBytes = 64 * 1024;
+    // How long the line must be quiet after a timeout before the next line goes out (at most).
+    static constexpr int QuietMs = 500;
 
     PacedSession(std::vector<PacedLine> lines, Options options, QObject *parent = nullptr);
     ~PacedSession() override;
@@ -56,37 +67,51 @@ public:
     int lineCount() const { return int(m_lines.size()); }
     bool lineLost() const { return m_lost; }
     bool wasInterrupted() const { return m_interrupted; }
-    bool isFinished() const { return m_finished; }
+    bool isFinished() const { return m_phase == Phase::Done; }
+    const Modem::Conversation &conversation() const { return m_conversation; }
 
 signals:
     void lineSent(int index, const QString &shown);
+    // A probe "AT" went out after a line had no answer.
+    void probeSent();
     // Bytes from the modem as they come, secrets masked.
     void received(const QByteArray &bytes);
     void lineDone(int index, const LineResult &result);
     void finished();
 
 private:
+    enum class Phase { Idle, Answer, Settle, Probe, SettleAfterProbe, Pause, Done };
+
     void sendNext();
+    bool writeLine(const QByteArray &bytes);
     void onReadable();
     void onTimeout();
-    void conclude(Verdict verdict, const QString &code);
+    void onQuietCheck();
+    void takeDecided(const QList<int> &decided);
+    void report();
     void finish();
     void deliver(const QByteArray &bytes);
+    qint64 now() const { return m_clock.elapsed(); }
 
     std::vector<PacedLine> m_lines;
     Options m_options;
     std::vector<LineResult> m_results;
-    int m_current = -1;
-    bool m_waiting = false;
+    Phase m_phase = Phase::Idle;
+    int m_current = -1;      // the line being answered or settled
+    int m_said = -1;         // its number in the conversation
+    int m_probe = -1;        // the probe's number in the conversation
+    bool m_probeUnanswered = false; // and nothing heard since: another probe would be no use
+    qint64 m_settleFrom = 0;
     bool m_lost = false;
     bool m_interrupted = false;
-    bool m_finished = false;
-    Modem::ResultCodeReader m_reader;
-    Modem::SecretMask m_mask; // the secrets of the line being answered
+    Modem::Conversation m_conversation;
+    Modem::SecretMask m_mask; // every secret of the session
     QByteArray m_answer;
+    qint64 m_answerLeftOut = 0;
     QElapsedTimer m_clock;
     QTimer *m_timeout;
     QTimer *m_pause;
+    QTimer *m_quiet;
     QTimer *m_pollFallback; // where the port has no descriptor to watch
     QSocketNotifier *m_arrival = nullptr;
 };

@@ -51,6 +51,11 @@ QString verdictText(const LineResult &result)
     switch (result.verdict) {
     case Verdict::Accepted:
     case Verdict::Refused:
+        if (result.late)
+            return QStringLiteral("%1, late: %2 after %3 s")
+                .arg(result.verdict == Verdict::Accepted ? QStringLiteral("accepted") : QStringLiteral("refused"),
+                     result.code)
+                .arg(double(result.elapsedMs) / 1000.0, 0, 'f', 1);
         return result.code;
     case Verdict::NoAnswer:
         return QStringLiteral("no answer");

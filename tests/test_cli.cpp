@@ -3,7 +3,6 @@
 #include "filecontent.h"
 #include "modemtypes.h"
 #include "ptymodem.h"
-#include "resultcode.h"
 #include "sequencecommands.h"
 #include "serialport.h"
 #include "testenvironment.h"
@@ -65,49 +64,6 @@ class TestCli : public QObject
     static QString ok() { return QStringLiteral("OK"); }
 
 private slots:
-    // The final result code ends a command wherever the reads split the answer; the echo,
-    // information text and unsolicited codes do not.
-    void finalResultCodes_data()
-    {
-        QTest::addColumn<QList<QByteArray>>("pieces");
-        QTest::addColumn<QString>("code"); // empty: not ended
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("OK after the echo") << QList<QByteArray>{"AT\r\r\nOK\r\n"} << u"OK"_qs << true;
-        QTest::newRow("ERROR") << QList<QByteArray>{"AT+FOO\r\r\nERROR\r\n"} << u"ERROR"_qs << false;
-        QTest::newRow("+CME ERROR split over reads")
-            << QList<QByteArray>{"AT+EGPHN=3\r\r\n+CME ER", "ROR: 1", "0\r\n"} << u"+CME ERROR: 10"_qs << false;
-        QTest::newRow("+CMS ERROR") << QList<QByteArray>{"\r\n+CMS ERROR: 500\r\n"} << u"+CMS ERROR: 500"_qs << false;
-        QTest::newRow("information text, then OK")
-            << QList<QByteArray>{"AT+EGIDT?\r\r\n+EGIDT: \"OK\"\r\n", "\r\nOK\r\n"} << u"OK"_qs << true;
-        QTest::newRow("numeric OK: 0 and CR") << QList<QByteArray>{"ATV0\r", "0\r"} << u"OK"_qs << true;
-        QTest::newRow("numeric ERROR") << QList<QByteArray>{"AT+FOO\r4\r"} << u"ERROR"_qs << false;
-        QTest::newRow("numeric, information first") << QList<QByteArray>{"+EGFM: 1\r\n0\r"} << u"OK"_qs << true;
-        QTest::newRow("RING is no answer") << QList<QByteArray>{"\r\nRING\r\n2\r"} << QString() << false;
-        QTest::newRow("half a code is not one") << QList<QByteArray>{"AT\r\r\nO"} << QString() << false;
-        QTest::newRow("a longer number is not 0") << QList<QByteArray>{"10\r"} << QString() << false;
-        QTest::newRow("CONNECT with its speed")
-            << QList<QByteArray>{"\r\nCONNECT 9600\r\n"} << u"CONNECT 9600"_qs << true;
-        QTest::newRow("NO CARRIER") << QList<QByteArray>{"\r\nNO CARRIER\r\n"} << u"NO CARRIER"_qs << false;
-    }
-
-    void finalResultCodes()
-    {
-        QFETCH(QList<QByteArray>, pieces);
-        QFETCH(QString, code);
-        QFETCH(bool, accepted);
-        Modem::ResultCodeReader reader;
-        std::optional<Modem::FinalResult> result;
-        for (const QByteArray &piece : pieces) {
-            QVERIFY2(!result, "ended before its last piece");
-            result = reader.feed(piece);
-        }
-        QCOMPARE(result.has_value(), !code.isEmpty());
-        if (result) {
-            QCOMPARE(result->code, code);
-            QCOMPARE(result->accepted, accepted);
-        }
-    }
-
     // A reset is followed by as long a wait as the window's clock gives the modem to restart: the
     // steps to the next command that reaches the line, less the counter's moves of the sends.
     void resetsWaitAsTheWindowDoes_data()

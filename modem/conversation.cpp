@@ -1,0 +1,159 @@
+#include "conversation.h"
+
+namespace Modem {
+
+using Kind = ResultLine::Kind;
+using Outcome = LineVerdict::Outcome;
+
+int Conversation::send(const QByteArray &line, qint64 atMs, bool probe)
+{
+    Line sent;
+    sent.bytes = line;
+    sent.probe = probe;
+    sent.facts = commandLineFacts(line);
+    sent.verdict.sentAtMs = atMs;
+    m_lines.push_back(sent);
+    return int(m_lines.size()) - 1;
+}
+
+QList<int> Conversation::receive(const QByteArray &bytes, qint64 atMs)
+{
+    QList<int> decided;
+    if (!bytes.isEmpty())
+        m_lastReceivedAt = atMs;
+    for (const char c : bytes) {
+        // A line ends at CR or LF; the LF of a CR LF pair ends nothing more.
+        if (c == '\n' && m_afterCr) {
+            m_afterCr = false;
+            continue;
+        }
+        m_afterCr = c == '\r';
+        if (c == '\r' || c == '\n') {
+            const QByteArray line = std::exchange(m_partial, {});
+            if (!std::exchange(m_partialTooLong, false))
+                takeLine(line, atMs, decided);
+            else
+                m_messageNext = false; // a long line was text, an SMS's text among others
+            continue;
+        }
+        if (m_partial.size() < MaxLineBytes)
+            m_partial.append(c);
+        else
+            m_partialTooLong = true;
+    }
+    return decided;
+}
+
+void Conversation::giveUp(int line, qint64 atMs)
+{
+    Line &given = m_lines[std::size_t(line)];
+    if (given.state != State::Waiting)
+        return;
+    given.state = State::Overdue;
+    given.verdict.outcome = Outcome::NoAnswer;
+    given.verdict.answeredAtMs = atMs;
+    // An echo that stopped coming says nothing certain about the next line's.
+    if (!given.verdict.echoed && m_echo == Echo::On)
+        m_echo = Echo::Unknown;
+}
+
+bool Conversation::isOpen(int line) const
+{
+    const State state = m_lines[std::size_t(line)].state;
+    return state == State::Waiting || state == State::Overdue;
+}
+
+void Conversation::takeLine(const QByteArray &received, qint64 atMs, QList<int> &decided)
+{
+    if (std::exchange(m_messageNext, false))
+        return; // an SMS's text, whatever it says
+    QByteArray line = received;
+    line.replace('\0', QByteArray());
+    if (line.trimmed().isEmpty() || takeEcho(line))
+        return;
+    const ResultLine result = classifyLine(line);
+    switch (result.kind) {
+    case Kind::Text:
+        return;
+    case Kind::MessageHeader:
+        m_messageNext = true;
+        return;
+    case Kind::Final:
+    case Kind::DialFinal: {
+        const int owner = ownerOf(result);
+        if (owner < 0 || (result.kind == Kind::DialFinal && !m_lines[std::size_t(owner)].facts.dials)) {
+            m_strays << result.code;
+            return;
+        }
+        decide(owner, result, atMs);
+        decided << owner;
+        return;
+    }
+    }
+}
+
+// The echo of an open line that has not been echoed yet, the oldest first: its answer begins here,
+// and the modem has left every line before it.
+bool Conversation::takeEcho(const QByteArray &line)
+{
+    for (int i = 0; i < int(m_lines.size()); ++i) {
+        Line &open = m_lines[std::size_t(i)];
+        if (!isOpen(i) || open.verdict.echoed || open.bytes != line)
+            continue;
+        open.verdict.echoed = true;
+        m_echoed = i;
+        m_echo = Echo::On;
+        for (int before = 0; before < i; ++before) {
+            if (isOpen(before))
+                m_lines[std::size_t(before)].state = State::Closed;
+        }
+        return true;
+    }
+    return false;
+}
+
+int Conversation::ownerOf(const ResultLine &result) const
+{
+    if (m_echoed >= 0 && isOpen(m_echoed))
+        return m_echoed;
+    if (m_echo == Echo::On)
+        return -1; // before the echo of any open line: no open line's answer has begun
+    // In order. A line that was given up takes a refusal, but an OK while a later line waits is
+    // that line's: whether the modem ever answered the earlier one cannot be told, and a line is
+    // never taken as accepted on a guess.
+    int oldest = -1;
+    for (int i = 0; i < int(m_lines.size()); ++i) {
+        if (!isOpen(i))
+            continue;
+        if (oldest < 0)
+            oldest = i;
+        if (m_lines[std::size_t(i)].state == State::Waiting && result.accepted)
+            return i;
+    }
+    return oldest;
+}
+
+void Conversation::decide(int owner, const ResultLine &result, qint64 atMs)
+{
+    Line &line = m_lines[std::size_t(owner)];
+    line.verdict.late = line.state == State::Overdue;
+    line.verdict.outcome = result.accepted ? Outcome::Accepted : Outcome::Refused;
+    line.verdict.code = result.code;
+    line.verdict.answeredAtMs = atMs;
+    line.state = State::Decided;
+    // A modem answers in order: the lines before this one will get no answer of their own.
+    for (int before = 0; before < owner; ++before) {
+        if (isOpen(before))
+            m_lines[std::size_t(before)].state = State::Closed;
+    }
+    if (m_echoed == owner)
+        m_echoed = -1;
+    if (!line.verdict.late)
+        m_echo = line.verdict.echoed ? Echo::On : Echo::Off;
+    if (result.accepted && line.facts.resets)
+        m_echo = Echo::Unknown;
+    if (result.accepted && line.facts.echo >= 0)
+        m_echo = line.facts.echo ? Echo::On : Echo::Off;
+}
+
+} // namespace Modem
