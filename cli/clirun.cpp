@@ -60,7 +60,7 @@ private:
     std::FILE *m_out;
     std::FILE *m_err;
     I18n::Language m_language;
-    bool m_leftOut = false; // a line of the sequence was not sent: its setting could not be read
+    bool m_leftOut = false;      // a line of the sequence was not sent: its setting could not be read
     QList<QByteArray> m_secrets; // the configured ones, masked in every answer
 };
 

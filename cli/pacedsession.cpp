@@ -120,9 +120,12 @@ void PacedSession::onReadable()
             bytes.append(char(byte));
     }
     if (!bytes.isEmpty()) {
-        m_probeUnanswered = false;
         deliver(m_mask.feed(bytes));
-        takeDecided(m_conversation.receive(bytes, now()));
+        const qsizetype strays = m_conversation.strayCodes().size();
+        const QList<int> decided = m_conversation.receive(bytes, now());
+        if (!decided.isEmpty() || m_conversation.strayCodes().size() > strays)
+            m_codeHeard = true;
+        takeDecided(decided);
     }
     if (lost && m_phase != Phase::Done) {
         m_lost = true;
@@ -160,7 +163,7 @@ void PacedSession::onTimeout()
         onQuietCheck();
     } else if (m_phase == Phase::Probe) {
         m_conversation.giveUp(m_probe, now());
-        m_probeUnanswered = true;
+        m_codeHeard = false;
         report();
     }
 }
@@ -182,12 +185,12 @@ void PacedSession::onQuietCheck()
         report();
         return;
     }
-    const Modem::LineVerdict &verdict = m_conversation.verdict(m_said);
-    // A probe only where it can tell something: the line had no code, the modem did not even echo
-    // it, the modem has been heard since a probe last went unanswered, and a line is to follow.
+    // A probe only where it can tell something: the line had no code, the modem has given a code
+    // since a probe last went unanswered (a modem in quiet mode gives none), and a line is to
+    // follow. The probe's code shows that the modem has left the line; a late code of the line's
+    // own comes before it.
     const bool lineFollows = m_current + 1 < int(m_lines.size()) && !m_options.stopOnError && !m_interrupted;
-    if (verdict.outcome != Outcome::NoAnswer || verdict.echoed || m_probeUnanswered
-        || m_conversation.lastReceivedAtMs() < 0 || !lineFollows) {
+    if (m_conversation.verdict(m_said).outcome != Outcome::NoAnswer || !m_codeHeard || !lineFollows) {
         report();
         return;
     }

@@ -26,9 +26,9 @@ enum class Verdict { Accepted, Refused, NoAnswer, Interrupted };
 struct LineResult {
     QString shown;
     Verdict verdict = Verdict::NoAnswer;
-    QString code;      // the final result code ("OK", "+CME ERROR: 10"); empty when none came
-    bool late = false; // the code came after the timeout, while the session waited to go on
-    QByteArray answer; // what the modem sent for the line, secrets masked, at most MaxAnswerBytes
+    QString code;                  // the final result code ("OK", "+CME ERROR: 10"); empty when none came
+    bool late = false;             // the code came after the timeout, while the session waited to go on
+    QByteArray answer;             // what the modem sent for the line, secrets masked, at most MaxAnswerBytes
     qint64 answerBytesLeftOut = 0; // beyond MaxAnswerBytes
     qint64 elapsedMs = 0;          // from sending to the code, or to the timeout
 };
@@ -36,8 +36,9 @@ struct LineResult {
 // Sends command lines on the open serial port, each after the modem's final result code to the
 // one before, in the event loop: nothing blocks but a write's bounded wait. The verdicts are the
 // conversation reader's. After a timeout the next line waits until the line has been quiet for a
-// moment; where the modem did not even echo the line, a probe "AT" answered by its own code first
-// shows where the modem is. A code that comes late is its own line's, never the next one's.
+// moment, and, where the line's code has still not come, until a probe "AT" was answered: a modem
+// answers in order, so the line will get no code after the probe's. A code that comes late is its
+// own line's, never the next one's.
 class PacedSession : public QObject
 {
     Q_OBJECT
@@ -97,10 +98,10 @@ private:
     Options m_options;
     std::vector<LineResult> m_results;
     Phase m_phase = Phase::Idle;
-    int m_current = -1;      // the line being answered or settled
-    int m_said = -1;         // its number in the conversation
-    int m_probe = -1;        // the probe's number in the conversation
-    bool m_probeUnanswered = false; // and nothing heard since: another probe would be no use
+    int m_current = -1;       // the line being answered or settled
+    int m_said = -1;          // its number in the conversation
+    int m_probe = -1;         // the probe's number in the conversation
+    bool m_codeHeard = false; // a final code came since the start or since a probe went unanswered
     qint64 m_settleFrom = 0;
     bool m_lost = false;
     bool m_interrupted = false;

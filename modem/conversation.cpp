@@ -92,8 +92,9 @@ void Conversation::takeLine(const QByteArray &received, qint64 atMs, QList<int> 
     }
 }
 
-// The echo of an open line that has not been echoed yet, the oldest first: its answer begins here,
-// and the modem has left every line before it.
+// The echo of an open line that has not been echoed yet, the oldest first: that line's answer
+// begins here. It does not end the lines before it: a modem may echo what arrives while it is
+// still working on an earlier line, whose code then comes after this echo.
 bool Conversation::takeEcho(const QByteArray &line)
 {
     for (int i = 0; i < int(m_lines.size()); ++i) {
@@ -101,33 +102,26 @@ bool Conversation::takeEcho(const QByteArray &line)
         if (!isOpen(i) || open.verdict.echoed || open.bytes != line)
             continue;
         open.verdict.echoed = true;
-        m_echoed = i;
         m_echo = Echo::On;
-        for (int before = 0; before < i; ++before) {
-            if (isOpen(before))
-                m_lines[std::size_t(before)].state = State::Closed;
-        }
         return true;
     }
     return false;
 }
 
+// A modem answers in order, so a code is the oldest open line's: with echo on, the oldest whose
+// echo came (a code before any echo is no open line's). A line that was given up takes a refusal,
+// but an OK while a later line waits is that line's: whether the modem ever answered the earlier
+// one cannot be told, and a line is never taken as accepted on a guess.
 int Conversation::ownerOf(const ResultLine &result) const
 {
-    if (m_echoed >= 0 && isOpen(m_echoed))
-        return m_echoed;
-    if (m_echo == Echo::On)
-        return -1; // before the echo of any open line: no open line's answer has begun
-    // In order. A line that was given up takes a refusal, but an OK while a later line waits is
-    // that line's: whether the modem ever answered the earlier one cannot be told, and a line is
-    // never taken as accepted on a guess.
     int oldest = -1;
     for (int i = 0; i < int(m_lines.size()); ++i) {
-        if (!isOpen(i))
+        const Line &line = m_lines[std::size_t(i)];
+        if (!isOpen(i) || (m_echo == Echo::On && !line.verdict.echoed))
             continue;
         if (oldest < 0)
             oldest = i;
-        if (m_lines[std::size_t(i)].state == State::Waiting && result.accepted)
+        if (line.state == State::Waiting && result.accepted)
             return i;
     }
     return oldest;
@@ -146,8 +140,6 @@ void Conversation::decide(int owner, const ResultLine &result, qint64 atMs)
         if (isOpen(before))
             m_lines[std::size_t(before)].state = State::Closed;
     }
-    if (m_echoed == owner)
-        m_echoed = -1;
     if (!line.verdict.late)
         m_echo = line.verdict.echoed ? Echo::On : Echo::Off;
     if (result.accepted && line.facts.resets)

@@ -12,17 +12,18 @@
 // time, and gives every line the verdict of its own answer. With echo on, a line's answer begins
 // at its echo; without, after it was sent and every earlier line had its verdict. A stray line (a
 // call that rang and hung up, an SMS whose text is "OK", a final code that came too late for its
-// line) never decides another line's verdict. Pure logic: no I/O, no timers.
+// line) never decides another line's verdict, and no line is taken as accepted on a guess. Pure
+// logic: no I/O, no timers.
 namespace Modem {
 
 struct LineVerdict {
     enum class Outcome { Waiting, Accepted, Refused, NoAnswer };
     Outcome outcome = Outcome::Waiting;
-    QString code;          // the final result code in words; empty while none came
+    QString code; // the final result code in words; empty while none came
     qint64 sentAtMs = 0;
     qint64 answeredAtMs = -1;
-    bool late = false;     // the code came after the line had been given up
-    bool echoed = false;   // the modem echoed the line
+    bool late = false;   // the code came after the line had been given up
+    bool echoed = false; // the modem echoed the line
 };
 
 class Conversation
@@ -69,7 +70,6 @@ private:
     bool m_partialTooLong = false;
     bool m_afterCr = false;
     bool m_messageNext = false; // the next line is an SMS's text
-    int m_echoed = -1;          // the open line whose echo came last
     Echo m_echo = Echo::Unknown;
     qint64 m_lastReceivedAt = -1;
     QStringList m_strays;

@@ -72,16 +72,15 @@ private slots:
         // S4 set to CR: no line feeds at all.
         QTest::newRow("CR-only framing") << QList<QByteArray>{">AT+A", "<AT+A\r\rOK\r"} << QStringList{u"OK"_qs}
                                          << none;
-        QTest::newRow("split anywhere")
-            << QList<QByteArray>{">AT+A", "<AT+A\r\r\n+CME ER", "<ROR: 1", "<0\r\n"} << QStringList{u"+CME ERROR: 10"_qs}
-            << none;
+        QTest::newRow("split anywhere") << QList<QByteArray>{">AT+A", "<AT+A\r\r\n+CME ER", "<ROR: 1", "<0\r\n"}
+                                        << QStringList{u"+CME ERROR: 10"_qs} << none;
         // ModemManager's serial parsers: a numeric code followed by a NUL ("(\d)\0?\r"), NULs
         // before a response, +CME ERROR with or without the blank, verbose +CME ERROR (+CMEE=2),
         // the vendor word COMMAND NOT SUPPORT.
-        QTest::newRow("numeric code and a NUL") << QList<QByteArray>{">AT+A", QByteArray("<0\0\r", 4)}
-                                                << QStringList{u"OK"_qs} << none;
-        QTest::newRow("NULs before the answer") << QList<QByteArray>{">AT+A", QByteArray("<\0\0\r\nERROR\r\n", 12)}
-                                                << QStringList{u"ERROR"_qs} << none;
+        QTest::newRow("numeric code and a NUL")
+            << QList<QByteArray>{">AT+A", QByteArray("<0\0\r", 4)} << QStringList{u"OK"_qs} << none;
+        QTest::newRow("NULs before the answer")
+            << QList<QByteArray>{">AT+A", QByteArray("<\0\0\r\nERROR\r\n", 12)} << QStringList{u"ERROR"_qs} << none;
         QTest::newRow("+CME ERROR:50") << QList<QByteArray>{">AT+A", "<\r\n+CME ERROR:50\r\n"}
                                        << QStringList{u"+CME ERROR:50"_qs} << none;
         QTest::newRow("verbose +CME ERROR") << QList<QByteArray>{">AT+CPIN?", "<\r\n+CME ERROR: SIM PIN required\r\n"}
@@ -90,18 +89,21 @@ private slots:
                                              << QStringList{u"COMMAND NOT SUPPORT"_qs} << none;
         // 27.007 and modules' manuals: a call rings and the caller hangs up between commands.
         QTest::newRow("RING, RING, NO CARRIER after an OK, echo")
-            << QList<QByteArray>{">AT+A", "<AT+A\r\r\nOK\r\n\r\nRING\r\n\r\nRING\r\n", ">AT+B",
-                                 "<\r\nNO CARRIER\r\nAT+B\r\r\nERROR\r\n", ">AT+C", "<AT+C\r\r\nOK\r\n"}
+            << QList<QByteArray>{">AT+A", "<AT+A\r\r\nOK\r\n\r\nRING\r\n\r\nRING\r\n",
+                                 ">AT+B", "<\r\nNO CARRIER\r\nAT+B\r\r\nERROR\r\n",
+                                 ">AT+C", "<AT+C\r\r\nOK\r\n"}
             << QStringList{u"OK"_qs, u"ERROR"_qs, u"OK"_qs} << QStringList{u"NO CARRIER"_qs};
         QTest::newRow("RING, RING, NO CARRIER, no echo")
-            << QList<QByteArray>{">AT+A", "<\r\nOK\r\n\r\nRING\r\n\r\nRING\r\n", ">AT+B", "<\r\nNO CARRIER\r\n",
-                                 "<\r\nERROR\r\n", ">AT+C", "<\r\nOK\r\n"}
+            << QList<QByteArray>{">AT+A",          "<\r\nOK\r\n\r\nRING\r\n\r\nRING\r\n",
+                                 ">AT+B",          "<\r\nNO CARRIER\r\n",
+                                 "<\r\nERROR\r\n", ">AT+C",
+                                 "<\r\nOK\r\n"}
             << QStringList{u"OK"_qs, u"ERROR"_qs, u"OK"_qs} << QStringList{u"NO CARRIER"_qs};
-        QTest::newRow("numeric RING (2) ends nothing") << QList<QByteArray>{">AT+A", "<2\r"} << QStringList{u"…"_qs}
-                                                       << none;
+        QTest::newRow("numeric RING (2) ends nothing")
+            << QList<QByteArray>{">AT+A", "<2\r"} << QStringList{u"…"_qs} << none;
         // V.250 6.3.1: a dial command ends in CONNECT or in a code that says why not.
-        QTest::newRow("a dial ends in NO CARRIER") << QList<QByteArray>{">ATD0171;", "<ATD0171;\r\r\nNO CARRIER\r\n"}
-                                                   << QStringList{u"NO CARRIER"_qs} << none;
+        QTest::newRow("a dial ends in NO CARRIER")
+            << QList<QByteArray>{">ATD0171;", "<ATD0171;\r\r\nNO CARRIER\r\n"} << QStringList{u"NO CARRIER"_qs} << none;
         QTest::newRow("a dial connects") << QList<QByteArray>{">ATD*99#", "<\r\nCONNECT 9600\r\n"}
                                          << QStringList{u"CONNECT 9600"_qs} << none;
         QTest::newRow("BUSY ends ATA, not AT+A")
@@ -122,14 +124,14 @@ private slots:
             << QList<QByteArray>{">AT+B", "<\r\n+CDS: 24\r\n0791947106004034060B911\r\n\r\nERROR\r\n"}
             << QStringList{u"ERROR"_qs} << none;
         QTest::newRow("a text-mode status report is one line")
-            << QList<QByteArray>{">AT+B", "<\r\n+CDS: 6,12,\"+4917012345\",145,\"26/12/17\",\"26/12/17\",0\r\n\r\nOK\r\n"}
+            << QList<QByteArray>{">AT+B",
+                                 "<\r\n+CDS: 6,12,\"+4917012345\",145,\"26/12/17\",\"26/12/17\",0\r\n\r\nOK\r\n"}
             << QStringList{u"OK"_qs} << none;
         // Unsolicited codes before, inside and after an answer decide nothing.
-        QTest::newRow("URCs around and inside an answer")
-            << QList<QByteArray>{"<\r\n+CREG: 1\r\n", ">AT+EGPHN?",
-                                 "<AT+EGPHN?\r\r\n+EGPHN: 1,\"0171\"\r\n\r\n+CMTI: \"SM\",3\r\n\r\n+CLIP: \"0171\",129\r\n\r\nOK\r\n"
-                                 "\r\n^SYSSTART\r\n"}
-            << QStringList{u"OK"_qs} << none;
+        QTest::newRow("URCs around and inside an answer") << QList<QByteArray>{
+            "<\r\n+CREG: 1\r\n", ">AT+EGPHN?",
+            "<AT+EGPHN?\r\r\n+EGPHN: 1,\"0171\"\r\n\r\n+CMTI: \"SM\",3\r\n\r\n+CLIP: \"0171\",129\r\n\r\nOK\r\n"
+            "\r\n^SYSSTART\r\n"} << QStringList{u"OK"_qs} << none;
         QTest::newRow("half a code is none") << QList<QByteArray>{">AT", "<AT\r\r\nO"} << QStringList{u"…"_qs} << none;
         QTest::newRow("a longer number is not 0") << QList<QByteArray>{">AT", "<10\r"} << QStringList{u"…"_qs} << none;
         QTest::newRow("information text that reads OK is not a code")
@@ -137,8 +139,8 @@ private slots:
             << QStringList{u"ERROR"_qs} << none;
         // A restart (+CFUN=1,1, a reset command): junk at power-up, then a start-up code.
         QTest::newRow("a restart's junk and start-up code")
-            << QList<QByteArray>{">AT+CFUN=1,1", "<AT+CFUN=1,1\r\r\nOK\r\n", QByteArray("<\xff\xfe\0\r\n^SYSSTART\r\n", 17),
-                                 ">AT+B", "<AT+B\r\r\nOK\r\n"}
+            << QList<QByteArray>{">AT+CFUN=1,1", "<AT+CFUN=1,1\r\r\nOK\r\n",
+                                 QByteArray("<\xff\xfe\0\r\n^SYSSTART\r\n", 17), ">AT+B", "<AT+B\r\r\nOK\r\n"}
             << QStringList{u"OK"_qs, u"OK"_qs} << none;
         // V.250 6.2.4: E0 ends the echo; the next answer comes without one.
         QTest::newRow("echo turned off") << QList<QByteArray>{">ATE0", "<ATE0\r\r\nOK\r\n", ">AT+B", "<\r\nERROR\r\n"}
@@ -155,13 +157,13 @@ private slots:
                                     << none;
 
         // Late answers: the code is the late line's, never the next one's.
-        QTest::newRow("late, with echo")
-            << QList<QByteArray>{">AT+A", "<AT+A\r", "@1000", "!", "@1500", ">AT+B", "@1200", "<\r\nERROR\r\n",
-                                 "<AT+B\r\r\nOK\r\n"}
-            << QStringList{u"late ERROR"_qs, u"OK"_qs} << none;
+        QTest::newRow("late, with echo") << QList<QByteArray>{">AT+A", "<AT+A\r",        "@1000",
+                                                              "!",     "@1500",          ">AT+B",
+                                                              "@1200", "<\r\nERROR\r\n", "<AT+B\r\r\nOK\r\n"}
+                                         << QStringList{u"late ERROR"_qs, u"OK"_qs} << none;
         QTest::newRow("late, no echo, then the probe's")
-            << QList<QByteArray>{">AT+A", "@1000", "!", "@1500", "?AT", "@2000", "<\r\nERROR\r\n\r\nOK\r\n", ">AT+B",
-                                 "<\r\nOK\r\n"}
+            << QList<QByteArray>{">AT+A", "@1000",      "!", "@1500", "?AT", "@2000", "<\r\nERROR\r\n\r\nOK\r\n",
+                                 ">AT+B", "<\r\nOK\r\n"}
             << QStringList{u"late ERROR"_qs, u"OK"_qs, u"OK"_qs} << none;
         QTest::newRow("never answered, no echo: the probe's OK is not the line's")
             << QList<QByteArray>{">AT+A", "@1000", "!", "@1500", "?AT", "<\r\nOK\r\n", ">AT+B", "<\r\nERROR\r\n"}
