@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -85,6 +86,21 @@ public:
     const QList<Exchange> &exchanges() const { return m_exchanges; }
     // Sent whenever the modem is idle, as a network's unsolicited codes are.
     void sendNow(const QByteArray &bytes) { write(bytes); }
+    // A modem gone wild: `chunk` again and again, as fast as the line takes it, until `total`
+    // bytes are out or the other side closed.
+    void stream(const QByteArray &chunk, qint64 total)
+    {
+        m_streamLeft = total;
+        auto *writable = new QSocketNotifier(m_master, QSocketNotifier::Write, this);
+        connect(writable, &QSocketNotifier::activated, this, [this, chunk, writable] {
+            const ssize_t n = ::write(m_master, chunk.constData(), size_t(qMin<qint64>(chunk.size(), m_streamLeft)));
+            if (n > 0)
+                m_streamLeft -= n;
+            if (m_streamLeft <= 0 || (n < 0 && errno != EAGAIN))
+                writable->setEnabled(false);
+        });
+    }
+    qint64 streamLeft() const { return m_streamLeft; }
 
     static QByteArray numberOf(const QByteArray &code)
     {
@@ -176,4 +192,5 @@ private:
     QList<QByteArray> m_waiting;
     bool m_busy = false;
     QList<Exchange> m_exchanges;
+    qint64 m_streamLeft = 0;
 };

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using Behaviour = ReplayModem::Behaviour;
@@ -186,6 +187,75 @@ private slots:
         QCOMPARE(summary[u"refused"_qs].toInt(), refused);
         QCOMPARE(summary[u"notAnswered"_qs].toInt(), unanswered);
         QCOMPARE(run.status, accepted == objects.size() ? 0 : 1);
+    }
+
+    // The configured secrets and those the session's lines carry are masked in every answer: a
+    // query's answer, an answer split between reads; the modem still receives them as they are.
+    void secretsAreMaskedInEveryAnswer_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("secret");
+        // The shipped SMTP password and access code stand where no settings file says otherwise.
+        QTest::newRow("a query shows the configured password")
+            << u"AT+EGSMTPPW?"_qs << QByteArray("\r\n+EGSMTPPW: \"908172\"\r\n") << QByteArray("908172");
+        QTest::newRow("a query shows the configured access code")
+            << u"AT+EGFM?"_qs << QByteArray("\r\n+EGFM: 1,\"SMS_CONTROL\",\"8170\"\r\n") << QByteArray("8170");
+        QTest::newRow("the password sent, shown back in another form")
+            << u"AT+EGSMTPPW=\"Xy7#pass\""_qs << QByteArray("\r\n+EGSMTPPW: Xy7#pass\r\n") << QByteArray("Xy7#pass");
+    }
+
+    void secretsAreMaskedInEveryAnswer()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, secret);
+        ReplayModem replay(behaviour(true), {Rule(u"*"_qs).withInside(answer)});
+        QTemporaryDir dir;
+        const QString log = dir.filePath(u"session.log"_qs);
+        const CliRun run = runCli(
+            {u"send"_qs, u"--port"_qs, replay.slavePath(), u"--type"_qs, u"25e"_qs, u"--log"_qs, log, command});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(replay.exchanges().size(), 1);
+        QCOMPARE(replay.exchanges().first().line, command.toLatin1()); // sent as typed
+        QFile record(log);
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        QVERIFY(!run.errBytes.contains(secret));
+        for (const QByteArray &shown : {run.outBytes, record.readAll()}) {
+            QVERIFY2(!shown.contains(secret), shown.constData());
+            QVERIFY2(shown.contains(QByteArray(secret.size(), '*')), shown.constData());
+        }
+    }
+
+    // A modem that sends one endless line: the run ends at its timeout, keeping at most a bound of
+    // the answer, whatever the modem sends.
+    void anEndlessLineIsBounded()
+    {
+        ReplayModem replay(behaviour(false), {Rule(u"*"_qs, "")});
+        constexpr qint64 kStreamed = 48 * 1024 * 1024;
+        replay.stream(QByteArray(64 * 1024, 'A'), kStreamed);
+        const qint64 before = peakResidentKiB();
+        const CliRun run = runCli(
+            {u"send"_qs, u"--port"_qs, replay.slavePath(), u"--timeout"_qs, u"3"_qs, u"--json"_qs, u"AT+EGIDT?"_qs});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(replay.streamLeft() < kStreamed / 2, "the modem could not send"); // most of it was read
+        const QJsonObject line = QJsonDocument::fromJson(run.out.split(u'\n').first().toUtf8()).object();
+        QCOMPARE(line[u"verdict"_qs].toString(), u"no answer"_qs);
+        QVERIFY(line[u"answer"_qs].toString().size() <= 64 * 1024);
+        QVERIFY2(peakResidentKiB() - before < 16 * 1024, "memory grew with the answer");
+    }
+
+private:
+    static qint64 peakResidentKiB()
+    {
+        QFile status(u"/proc/self/status"_qs);
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+        return 0;
     }
 };
 
