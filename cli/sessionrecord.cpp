@@ -74,8 +74,21 @@ void SessionRecord::write(QChar mark, const QString &escapedText)
         = (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u' ' + mark + u' ' + escapedText + u'\n')
               .toUtf8();
     // A full disk, a failing device or the file-size limit: the first failure ends the record.
-    if (m_file.write(line) != line.size() || !m_file.flush())
+    if (!put(line))
         m_failure = I18n::Phrase(AddedText::CliRecordFailed, {m_path, m_file.errorString()});
+}
+
+// A write that the system takes only in part leaves QFile without a reason; going on with the rest
+// fails at once and gives the system's.
+bool SessionRecord::put(const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = m_file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return m_file.flush() || m_file.flush();
 }
 
 QString SessionRecord::escaped(const QByteArray &bytes) { return TerminalText::escapedBytes(bytes); }

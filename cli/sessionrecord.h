@@ -40,6 +40,7 @@ public:
 
 private:
     void write(QChar mark, const QString &escapedText);
+    bool put(const QByteArray &bytes);
     void noteDropped();
 
     QFile m_file;
