@@ -936,6 +936,72 @@ private slots:
                                  + " more bytes received for this line, not recorded (at most 1048576 a line)\n"),
                  record.right(300).constData());
     }
+
+    // The record's last entry says how the run ended, on every way out.
+    void theRecordSaysHowTheRunEnded_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("ending");
+        QTest::newRow("every line answered") << u"done"_qs << 0 << QByteArray("# 8 of 8 lines answered; done");
+        QTest::newRow("stopped at a refusal")
+            << u"refused"_qs << 1 << QByteArray("# 1 of 8 lines answered; stopped on error");
+        QTest::newRow("Ctrl+C") << u"interrupted"_qs << 130 << QByteArray("# 1 of 8 lines answered; interrupted");
+        QTest::newRow("the line lost") << u"lost"_qs << 2 << QByteArray("# 1 of 8 lines answered; line lost");
+    }
+
+    void theRecordSaysHowTheRunEnded()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, status);
+        QFETCH(QByteArray, ending);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(u"s.log"_qs);
+        PtyModem modem;
+        if (how == u"refused")
+            modem.simulator().refuse(u"AT+CFUN=1"_qs);
+        if (how == u"interrupted" || how == u"lost")
+            modem.simulator().silence(u"AT+CFUN=1"_qs);
+        if (how == u"interrupted")
+            QTimer::singleShot(100, [] { std::raise(SIGINT); });
+        if (how == u"lost")
+            QTimer::singleShot(100, &modem, &PtyModem::hangUp);
+        const Run r = run({u"autoset"_qs, u"--port"_qs, modem.slavePath(), u"--type"_qs, u"25e"_qs, u"--reset-wait"_qs,
+                           u"0"_qs, u"--timeout"_qs, u"20"_qs, u"--stop-on-error"_qs, u"--log"_qs, log});
+        QCOMPARE(r.status, status);
+        const QByteArray record = readFile(log);
+        QVERIFY2(forgedLine(record).isEmpty(), qPrintable(forgedLine(record)));
+        QVERIFY2(record.endsWith(' ' + ending + '\n'), record.constData());
+    }
+
+    // The name of a program that holds a port comes from the system, as its file was named: the
+    // port list shows it escaped.
+    void aHoldersNameIsEscapedInThePortList()
+    {
+        QTemporaryDir dir;
+        const QString holderName = dir.filePath(u"z\x1b]0;x\x07\x1b[2J"_qs);
+        QVERIFY(QFile::copy(u"/bin/sleep"_qs, holderName));
+        QVERIFY(QFile::setPermissions(holderName, QFile::ReadOwner | QFile::ExeOwner));
+        PtyModem held;
+        QProcess holder;
+        holder.setStandardInputFile(held.slavePath());
+        holder.start(holderName, {u"60"_qs});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY(!SerialPort::portExists(QFile::encodeName(held.slavePath()).toStdString()));
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(held.slavePath()));
+        const RawRun r = runRaw({u"ports"_qs});
+        qunsetenv("PENDRAK_EXTRA_PORTS");
+        const qint64 pid = holder.processId();
+        holder.kill();
+        holder.waitForFinished();
+        QCOMPARE(r.status, 2);
+        QVERIFY2(obeyed(r.err).isEmpty(), qPrintable(obeyed(r.err)));
+        QVERIFY2(r.err.startsWith(u"Serial devices that cannot be used:\n    %1: The port is busy: in use by "
+                                  u"z\\x1b]0;x\\x07\\x1b[2J, process %2.\n"_qs.arg(held.slavePath())
+                                      .arg(pid)
+                                      .toUtf8()),
+                 r.err.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCli)
