@@ -255,7 +255,7 @@ bool syncFile(QFile &file, QString *reason)
     const int descriptor = file.handle();
     const auto handle = descriptor < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
     if (handle == INVALID_HANDLE_VALUE || !::FlushFileBuffers(handle)) {
-        *reason = reasonOf(handle == INVALID_HANDLE_VALUE ? ERROR_INVALID_HANDLE : ::GetLastError());
+        *reason = reasonOf(handle == INVALID_HANDLE_VALUE ? DWORD(ERROR_INVALID_HANDLE) : ::GetLastError());
         return false;
     }
     return true;
