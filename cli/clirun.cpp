@@ -11,6 +11,7 @@
 #include "report.h"
 #include "serialport.h"
 #include "sessionrecord.h"
+#include "terminaltext.h"
 #include "toolsettings.h"
 
 #include <QBuffer>
@@ -44,10 +45,11 @@ public:
 private:
     int fail(const Phrase &why)
     {
-        say(m_err, QString::fromUtf16(kProgram) + u": "_qs + why.in(m_language) + u'\n');
+        say(m_err, {QString::fromUtf16(kProgram) + u": "_qs + why.in(m_language)});
         return kUsageOrPortError;
     }
-    void say(std::FILE *stream, const QString &text) { std::fputs(text.toLocal8Bit().constData(), stream); }
+    // Each line is one line on the terminal: a path or a modem's word in it is escaped, never obeyed.
+    void say(std::FILE *stream, const QStringList &lines) { TerminalText::writeLines(stream, lines); }
 
     int listPorts();
     int session(const Options &options);
@@ -71,12 +73,12 @@ int Run::exec(const QStringList &arguments)
     const QString program = QString::fromUtf16(kProgram);
     if (!options) {
         fail(error);
-        say(m_err, Phrase(AddedText::CliTryHelp, {program}).in(m_language) + u'\n');
+        say(m_err, {Phrase(AddedText::CliTryHelp, {program}).in(m_language)});
         return kUsageOrPortError;
     }
     switch (options->action) {
     case Options::Action::Help:
-        say(m_out, Phrase(AddedText::CliUsage, {program}).in(m_language));
+        say(m_out, TerminalText::linesOf(Phrase(AddedText::CliUsage, {program}).in(m_language)));
         return 0;
     case Options::Action::Ports:
         return listPorts();
@@ -90,17 +92,17 @@ int Run::exec(const QStringList &arguments)
 int Run::listPorts()
 {
     const SerialPort::PortScan scan = SerialPort::scanPorts();
-    QString text;
+    QStringList lines;
     for (const std::string &port : scan.usable) {
-        text += I18n::systemText(port) + u'\n';
+        lines << I18n::systemText(port);
         for (const Phrase &fact : I18n::portFactPhrases(SerialPort::describePort(port)))
-            text += u"    "_qs + fact.in(m_language) + u'\n';
+            lines << u"    "_qs + fact.in(m_language);
     }
-    say(m_out, text);
+    say(m_out, lines);
     if (!scan.unusable.empty()) {
-        QString left = I18n::addedText(m_language, AddedText::UnusablePorts) + u'\n';
+        QStringList left{I18n::addedText(m_language, AddedText::UnusablePorts)};
         for (const SerialPort::UnusablePort &port : scan.unusable)
-            left += u"    "_qs + I18n::portProblemPhrase(port.port, port.problem).in(m_language) + u'\n';
+            left << u"    "_qs + I18n::portProblemPhrase(port.port, port.problem).in(m_language);
         say(m_err, left);
     }
     if (scan.usable.empty())
@@ -112,9 +114,12 @@ std::optional<std::vector<PacedLine>> Run::linesFor(const Options &options, QStr
                                                     Phrase *error)
 {
     const ToolSettings settings = ToolSettings::load(ToolSettings::defaultPath());
-    if (!settings.problems.empty())
-        say(m_err, I18n::addedText(m_language, AddedText::SettingsNeedAttention) + u'\n'
-                       + I18n::linesIn(settings.problems, m_language) + u'\n');
+    if (!settings.problems.empty()) {
+        QStringList lines{I18n::addedText(m_language, AddedText::SettingsNeedAttention)};
+        for (const Phrase &problem : settings.problems)
+            lines << problem.in(m_language);
+        say(m_err, lines);
+    }
     Modem::CommandTable table(settings.commands);
     m_secrets = {Cp1252::encode(settings.commands.smsAccessCode), Cp1252::encode(settings.commands.smtpPassword)};
     ConfigurationSet set = ConfigurationSet::initial();
@@ -168,7 +173,7 @@ std::vector<PacedLine> Run::sequenceLines(Modem::Sequence sequence, const Option
         if (!setting)
             return false;
         const QString shown = CommandLines::fromSend(command.send, options.type).shown;
-        say(m_err, QString::fromUtf16(kProgram) + u": "_qs + settings.notSent(*setting, shown).in(m_language) + u'\n');
+        say(m_err, {QString::fromUtf16(kProgram) + u": "_qs + settings.notSent(*setting, shown).in(m_language)});
         m_leftOut = true;
         return true;
     });
@@ -214,27 +219,46 @@ int Run::session(const Options &options)
                     .arg(bitRate));
     if (!file.isEmpty())
         record.note(QStringLiteral("file %1 sha256 %2").arg(file, QString::fromLatin1(digest)));
+    if (record.failed()) { // the record cannot even begin: nothing is sent
+        SerialPort::closePort();
+        record.close();
+        return fail(record.failure());
+    }
 
     Report report(m_out, m_err, options.json, m_language);
     PacedSession session(*lines, {options.timeoutMs, options.stopOnError, m_secrets});
     Interruption interruption;
     QObject::connect(&interruption, &Interruption::requested, &session, &PacedSession::interrupt);
+    // Nothing goes to the modem unrecorded: at the first write the record could not take, the
+    // session stops. A line is written just after lineSent, so there the port is closed instead,
+    // and the session ends with that line unsent.
     QObject::connect(&session, &PacedSession::lineSent, &session, [&](int index, const QString &shown) {
         record.sent(shown);
+        if (record.failed()) {
+            SerialPort::closePort();
+            return;
+        }
         report.progress(index, session.lineCount());
     });
     QObject::connect(&session, &PacedSession::probeSent, &session, [&] {
-        record.note(QStringLiteral("no answer and no echo: probe AT, to find where the modem is"));
+        record.note(QStringLiteral("no answer: probe AT, to find where the modem is"));
         record.sent(QStringLiteral("AT"));
+        if (record.failed())
+            SerialPort::closePort();
     });
-    QObject::connect(&session, &PacedSession::received, &session,
-                     [&](const QByteArray &bytes) { record.received(bytes); });
+    QObject::connect(&session, &PacedSession::received, &session, [&](const QByteArray &bytes) {
+        record.received(bytes);
+        if (record.failed())
+            session.interrupt();
+    });
     QObject::connect(&session, &PacedSession::lineDone, &session, [&](int index, const LineResult &result) {
         record.verdict(result);
         if (options.action == Options::Action::Send)
-            report.answer(result.answer);
+            report.answer(result.answer, result.answerBytesLeftOut);
         report.line(result);
         report.progress(index + 1, session.lineCount());
+        if (record.failed())
+            session.interrupt();
     });
     QEventLoop loop;
     QObject::connect(&session, &PacedSession::finished, &loop, &QEventLoop::quit);
@@ -250,13 +274,15 @@ int Run::session(const Options &options)
     const std::vector<LineResult> &results = session.results();
     const bool interrupted = session.wasInterrupted();
     report.summary(results, clock.elapsed(), interrupted);
-    record.note(QStringLiteral("%1 of %2 lines answered; %3")
-                    .arg(results.size())
-                    .arg(lines->size())
-                    .arg(interrupted ? QStringLiteral("interrupted") : QStringLiteral("done")));
+    const QString outcome = interrupted                      ? QStringLiteral("interrupted")
+                            : session.lineLost()             ? QStringLiteral("line lost")
+                            : results.size() < lines->size() ? QStringLiteral("stopped on error")
+                                                             : QStringLiteral("done");
+    record.note(QStringLiteral("%1 of %2 lines answered; %3").arg(results.size()).arg(lines->size()).arg(outcome));
+    if (!record.close()) // every way out: the record is on the disk, or the run fails
+        return fail(record.failure());
     if (interrupted) {
-        say(m_err,
-            QString::fromUtf16(kProgram) + u": "_qs + I18n::addedText(m_language, AddedText::CliInterrupted) + u'\n');
+        say(m_err, {QString::fromUtf16(kProgram) + u": "_qs + I18n::addedText(m_language, AddedText::CliInterrupted)});
         return interruption.exitStatus() ? interruption.exitStatus() : 130;
     }
     if (session.lineLost())

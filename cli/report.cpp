@@ -4,6 +4,7 @@
 #include "cp1252.h"
 #include "phrase.h"
 #include "sessionrecord.h"
+#include "terminaltext.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,47 @@
 namespace {
 
 double seconds(qint64 ms) { return double(ms) / 1000.0; }
+
+struct ShownAnswer {
+    QStringList lines;
+    qsizetype leftOut = 0; // bytes of the answer beyond the room
+};
+
+// The answer's lines, ended as the window's answer display ends them: at a CR, a run of CRs with or
+// without one LF, or a lone LF (so that no CR reaches the terminal to write over a line); the
+// empty lines at its start and end left out. As much as fits `room` bytes once printed.
+ShownAnswer shownAnswer(const QByteArray &bytes, qsizetype room)
+{
+    ShownAnswer shown;
+    shown.lines.append(QString());
+    // Each byte decodes to one character and prints as one byte at least.
+    const QString text = Cp1252::decode(bytes.first(qMin(bytes.size(), room)));
+    qsizetype used = 1; // the line break after the last line
+    qsizetype taken = 0;
+    bool afterCr = false;
+    for (; taken < text.size(); ++taken) {
+        const QChar c = text[taken];
+        const bool lineEnd = c == u'\r' || c == u'\n';
+        const qsizetype cost = lineEnd ? 1 : TerminalText::escaped(QStringView(&c, 1)).toUtf8().size();
+        if (used + cost > room)
+            break;
+        used += cost;
+        if (lineEnd) {
+            if (!afterCr)
+                shown.lines.append(QString());
+            afterCr = c == u'\r';
+            continue;
+        }
+        afterCr = false;
+        shown.lines.last() += c;
+    }
+    shown.leftOut = bytes.size() - taken;
+    while (!shown.lines.isEmpty() && shown.lines.first().isEmpty())
+        shown.lines.removeFirst();
+    while (!shown.lines.isEmpty() && shown.lines.last().isEmpty())
+        shown.lines.removeLast();
+    return shown;
+}
 
 } // namespace
 
@@ -45,35 +87,49 @@ void Report::clearProgress()
     m_barShown = false;
 }
 
-void Report::print(const QString &text)
+void Report::print(const QStringList &lines)
 {
     clearProgress();
-    std::fputs(text.toLocal8Bit().constData(), m_out);
-    std::fflush(m_out);
+    TerminalText::writeLines(m_out, lines);
 }
 
-void Report::answer(const QByteArray &bytes)
+void Report::printJson(const QJsonObject &object)
 {
-    if (m_json || bytes.isEmpty())
+    clearProgress();
+    TerminalText::writeBytes(m_out,
+                             TerminalText::shownJson(QJsonDocument(object).toJson(QJsonDocument::Compact)) + '\n');
+}
+
+void Report::answer(const QByteArray &bytes, qint64 notKept)
+{
+    if (m_json || (bytes.isEmpty() && notKept == 0))
         return;
-    print(Cp1252::decode(bytes).replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n').trimmed() + u'\n');
+    ShownAnswer shown = shownAnswer(bytes, MaxAnswerShown);
+    shown.leftOut += notKept;
+    if (shown.leftOut > 0)
+        shown.lines.append(
+            I18n::Phrase(I18n::AddedText::CliAnswerCut, {QString::number(shown.leftOut)}).in(m_language));
+    print(shown.lines);
 }
 
 void Report::line(const LineResult &result)
 {
     if (m_json) {
-        const QJsonObject object{{u"command"_qs, result.shown},
-                                 {u"verdict"_qs, verdictText(result)},
-                                 {u"accepted"_qs, result.verdict == Verdict::Accepted},
-                                 {u"seconds"_qs, seconds(result.elapsedMs)},
-                                 {u"answer"_qs, Cp1252::decode(result.answer)}};
-        print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
+        const QByteArray answer = result.answer.first(qMin(result.answer.size(), MaxAnswerShown));
+        QJsonObject object{{u"command"_qs, result.shown},
+                           {u"verdict"_qs, verdictText(result)},
+                           {u"accepted"_qs, result.verdict == Verdict::Accepted},
+                           {u"seconds"_qs, seconds(result.elapsedMs)},
+                           {u"answer"_qs, Cp1252::decode(answer)}};
+        if (const qint64 leftOut = result.answer.size() - answer.size() + result.answerBytesLeftOut; leftOut > 0)
+            object.insert(u"answerBytesLeftOut"_qs, leftOut);
+        printJson(object);
         return;
     }
-    print(QStringLiteral("%1  %2  %3 s\n")
-              .arg(result.shown, -44)
-              .arg(verdictText(result), -16)
-              .arg(seconds(result.elapsedMs), 6, 'f', 2));
+    print({QStringLiteral("%1  %2  %3 s")
+               .arg(result.shown, -44)
+               .arg(verdictText(result), -16)
+               .arg(seconds(result.elapsedMs), 6, 'f', 2)});
 }
 
 void Report::summary(const std::vector<LineResult> &results, qint64 elapsedMs, bool interrupted)
@@ -91,13 +147,12 @@ void Report::summary(const std::vector<LineResult> &results, qint64 elapsedMs, b
                                  {u"notAnswered"_qs, unanswered},
                                  {u"seconds"_qs, seconds(elapsedMs)},
                                  {u"interrupted"_qs, interrupted}};
-        print(QString::fromUtf8(QJsonDocument(QJsonObject{{u"summary"_qs, counts}}).toJson(QJsonDocument::Compact))
-              + u'\n');
+        printJson(QJsonObject{{u"summary"_qs, counts}});
         return;
     }
     using I18n::AddedText;
     const I18n::Phrase said(AddedText::CliSummary,
                             {QString::number(results.size()), QString::number(accepted), QString::number(refused),
                              QString::number(unanswered), QString::number(seconds(elapsedMs), 'f', 1)});
-    print(said.in(m_language) + u'\n');
+    print({said.in(m_language)});
 }

@@ -1,50 +1,97 @@
 #include "sessionrecord.h"
 
 #include "filesystem.h"
+#include "terminaltext.h"
 
 #include <QDateTime>
 
+using I18n::AddedText;
+
 bool SessionRecord::open(const QString &path, I18n::Phrase *error)
 {
+    m_path = path;
     return FileSystem::openPrivateAppend(m_file, path, error);
 }
 
-void SessionRecord::note(const QString &text) { write(u'#', text); }
-void SessionRecord::sent(const QString &shown) { write(u'>', shown); }
-void SessionRecord::received(const QByteArray &bytes) { write(u'<', escaped(bytes)); }
+void SessionRecord::note(const QString &text) { write(u'#', TerminalText::escaped(text)); }
+
+void SessionRecord::sent(const QString &shown)
+{
+    noteDropped(); // late bytes of the line before
+    m_kept = 0;
+    write(u'>', TerminalText::escaped(shown));
+}
+
+void SessionRecord::received(const QByteArray &bytes)
+{
+    // A modem that streams without end must not fill the disk: past the bound only a count is kept.
+    const qint64 kept = qMin<qint64>(bytes.size(), MaxAnswerBytes - m_kept);
+    m_dropped += bytes.size() - kept;
+    if (kept <= 0)
+        return;
+    m_kept += kept;
+    write(u'<', escaped(bytes.first(kept)));
+}
 
 void SessionRecord::verdict(const LineResult &result)
 {
-    write(u'=', QStringLiteral("%1 %2 s").arg(verdictText(result)).arg(double(result.elapsedMs) / 1000.0, 0, 'f', 3));
+    noteDropped();
+    write(u'=', QStringLiteral("%1 %2 s")
+                    .arg(TerminalText::escaped(verdictText(result)))
+                    .arg(double(result.elapsedMs) / 1000.0, 0, 'f', 3));
 }
 
-void SessionRecord::write(QChar mark, const QString &text)
+void SessionRecord::noteDropped()
+{
+    if (m_dropped == 0)
+        return;
+    note(QStringLiteral("%1 more bytes received for this line, not recorded (at most %2 a line)")
+             .arg(std::exchange(m_dropped, 0))
+             .arg(MaxAnswerBytes));
+}
+
+bool SessionRecord::close()
 {
     if (!m_file.isOpen())
-        return;
-    const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u' ' + mark + u' ' + text + u'\n';
-    m_file.write(line.toUtf8());
-    m_file.flush();
+        return !failed();
+    noteDropped();
+    QString reason;
+    const bool synced = FileSystem::syncFile(m_file, &reason);
+    m_file.unsetError();
+    m_file.close();
+    if (synced && m_file.error() != QFileDevice::NoError)
+        reason = m_file.errorString();
+    if ((!synced || m_file.error() != QFileDevice::NoError) && !failed())
+        m_failure = I18n::Phrase(AddedText::CliRecordNotOnDisk, {m_path, reason});
+    return !failed();
 }
 
-QString SessionRecord::escaped(const QByteArray &bytes)
+void SessionRecord::write(QChar mark, const QString &escapedText)
 {
-    QString text;
-    for (const char c : bytes) {
-        const auto byte = std::uint8_t(c);
-        if (c == '\\')
-            text += QStringLiteral("\\\\");
-        else if (c == '\r')
-            text += QStringLiteral("\\r");
-        else if (c == '\n')
-            text += QStringLiteral("\\n");
-        else if (byte >= 0x20 && byte < 0x7F)
-            text += QChar(char16_t(byte));
-        else
-            text += QStringLiteral("\\x%1").arg(uint(byte), 2, 16, QChar(u'0'));
-    }
-    return text;
+    if (!m_file.isOpen() || failed())
+        return;
+    const QByteArray line
+        = (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u' ' + mark + u' ' + escapedText + u'\n')
+              .toUtf8();
+    // A full disk, a failing device or the file-size limit: the first failure ends the record.
+    if (!put(line))
+        m_failure = I18n::Phrase(AddedText::CliRecordFailed, {m_path, m_file.errorString()});
 }
+
+// A write that the system takes only in part leaves QFile without a reason; going on with the rest
+// fails at once and gives the system's.
+bool SessionRecord::put(const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = m_file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return m_file.flush() || m_file.flush();
+}
+
+QString SessionRecord::escaped(const QByteArray &bytes) { return TerminalText::escapedBytes(bytes); }
 
 QString verdictText(const LineResult &result)
 {

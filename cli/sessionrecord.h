@@ -7,10 +7,16 @@
 
 // The record of a session, appended to a file of the user's own: what was sent (secrets masked),
 // every byte received, each with its time, and the verdicts. Each entry is written through at
-// once, so an interrupted session keeps what happened up to then.
+// once, so an interrupted session keeps what happened up to then, and each is one line: what came
+// from outside (a port, a path, a command, a modem's bytes) is escaped as TerminalText shows it.
+// The record is the proof of what went to the modem: once a write fails, nothing more is written
+// and failed() tells the session to stop.
 class SessionRecord
 {
 public:
+    // Received bytes kept for one command line; what a modem sends beyond is counted in a note.
+    static constexpr qint64 MaxAnswerBytes = 1024 * 1024;
+
     bool open(const QString &path, I18n::Phrase *error);
     bool isOpen() const { return m_file.isOpen(); }
 
@@ -20,14 +26,28 @@ public:
     void received(const QByteArray &bytes);
     void verdict(const LineResult &result);
 
-    // Bytes as text that keeps every byte: printable ASCII as it is, CR and LF as \r and \n,
-    // anything else as \xHH.
+    // Puts the record on the disk and closes it; false when that failed (failure() says why).
+    bool close();
+
+    // True once a write failed: what followed is not in the record.
+    bool failed() const { return !m_failure.isEmpty(); }
+    // Why, naming the file and the system's reason.
+    const I18n::Phrase &failure() const { return m_failure; }
+
+    // Bytes as text that keeps every byte: printable ASCII as it is, a backslash doubled, CR, LF
+    // and TAB as \r, \n and \t, anything else as \xHH.
     static QString escaped(const QByteArray &bytes);
 
 private:
-    void write(QChar mark, const QString &text);
+    void write(QChar mark, const QString &escapedText);
+    bool put(const QByteArray &bytes);
+    void noteDropped();
 
     QFile m_file;
+    QString m_path;
+    I18n::Phrase m_failure;
+    qint64 m_kept = 0;    // received bytes recorded for the current line
+    qint64 m_dropped = 0; // and those left out since the last note of them
 };
 
 // The verdict as the output and the record name it: the final result code, "no answer",

@@ -42,6 +42,11 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
 // replaceFile follows them. On failure `error` says why.
 bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error);
 
+// Puts what was written to the open `file` on the disk, its buffer first: a record is proof only
+// once it is there. A file system that cannot sync at all counts as done. On failure `reason`
+// holds the system's words.
+bool syncFile(QFile &file, QString *reason);
+
 // The folder under which the user's own settings of programs are kept ($XDG_CONFIG_HOME or
 // ~/.config on Linux, %APPDATA% on Windows); empty when there is none (no home folder).
 QString userSettingsFolder();

@@ -420,6 +420,19 @@ bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error)
     return true;
 }
 
+bool syncFile(QFile &file, QString *reason)
+{
+    if (!file.flush()) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (!sync(file.handle())) {
+        *reason = reasonOf(errno);
+        return false;
+    }
+    return true;
+}
+
 void reportFileSizeLimitAsError() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error, Access access)

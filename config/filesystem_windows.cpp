@@ -245,6 +245,22 @@ bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error)
     return true;
 }
 
+bool syncFile(QFile &file, QString *reason)
+{
+    if (!file.flush()) {
+        *reason = file.errorString();
+        return false;
+    }
+    // The C library ends the process on a descriptor that is not open, so it is not asked then.
+    const int descriptor = file.handle();
+    const auto handle = descriptor < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+    if (handle == INVALID_HANDLE_VALUE || !::FlushFileBuffers(handle)) {
+        *reason = reasonOf(handle == INVALID_HANDLE_VALUE ? DWORD(ERROR_INVALID_HANDLE) : ::GetLastError());
+        return false;
+    }
+    return true;
+}
+
 // Windows has no file-size limit that ends a process; a write past a quota fails with an error.
 void reportFileSizeLimitAsError() { }
 

@@ -84,6 +84,9 @@ enum class AddedText {
     CliInterrupted,
     CliNoPorts,
     CliLogRefused,           // %1 the file, %2 why
+    CliRecordFailed,         // a write to the record failed and the session was stopped; %1 the file, %2 why
+    CliRecordNotOnDisk,      // the record could not be put on the disk at the end; %1 the file, %2 why
+    CliAnswerCut,            // after the part of a long answer that is printed; %1 the bytes left out
     DemoCannotStart,         // the box when pendrak --demo cannot start its simulator
     DemoNeedsPseudoTerminal, // Windows
     TryDemo,                 // the no-port box's offer of the simulated modem

@@ -1,10 +1,12 @@
-#include "clirun.h"
+#include "clirunner.h"
 #include "commandtable.h"
+#include "cp1252.h"
 #include "filecontent.h"
 #include "modemtypes.h"
 #include "ptymodem.h"
 #include "sequencecommands.h"
 #include "serialport.h"
+#include "sessionrecord.h"
 #include "testenvironment.h"
 #include "testsupport.h"
 
@@ -14,6 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -24,32 +28,192 @@
 
 namespace {
 
-// A run of pendrak-cli in this process: its status and what it printed.
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
-QString contentOf(std::FILE *file)
+Run run(const QStringList &arguments) { return runCli(arguments); }
+
+// What a terminal would obey in `bytes`: a control byte other than the line break, text that is no
+// UTF-8, or a C1 control, format character, separator or lone surrogate. Empty when nothing.
+QString obeyed(const QByteArray &bytes)
 {
-    std::rewind(file);
-    QByteArray bytes;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
-        bytes.append(buffer, qsizetype(n));
-    std::fclose(file);
-    return QString::fromLocal8Bit(bytes);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = std::uint8_t(bytes[i]);
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F)
+            return u"byte 0x%1 at %2"_qs.arg(uint(byte), 2, 16, QChar(u'0')).arg(i);
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        return u"bytes that are no UTF-8"_qs;
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+            if (c == U'\n')
+                break;
+            [[fallthrough]];
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return u"U+%1"_qs.arg(uint(c), 4, 16, QChar(u'0'));
+        default:
+            break;
+        }
+    }
+    return {};
 }
 
-Run run(const QStringList &arguments)
+// The first line of a record that is not an entry (a time, a mark, the text); empty when none.
+QString forgedLine(const QByteArray &record)
 {
-    std::FILE *out = std::tmpfile();
-    std::FILE *err = std::tmpfile();
-    Run result;
-    result.status = runCommandLine(arguments, out, err);
-    result.out = contentOf(out);
-    result.err = contentOf(err);
+    static const QRegularExpression entry(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\S* [#<>=] \\S"_qs);
+    if (!record.isEmpty() && !record.endsWith('\n'))
+        return u"an unended last line"_qs;
+    const QList<QByteArray> lines = record.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (!entry.match(QString::fromUtf8(lines[i])).hasMatch())
+            return u"line %1: %2"_qs.arg(i + 1).arg(SessionRecord::escaped(lines[i]));
+    }
+    return {};
+}
+
+// What the record says the modem sent: its < entries, one after the other.
+QString receivedIn(const QByteArray &record)
+{
+    static const QRegularExpression received(u"^\\S+ < (.*)$"_qs, QRegularExpression::MultilineOption);
+    QString all;
+    for (const QRegularExpressionMatch &match : received.globalMatch(QString::fromUtf8(record)))
+        all += match.captured(1);
+    return all;
+}
+
+// A modem that the test scripts: each command line (ended by CR) is answered with `answer`, then
+// with `stream` more bytes of one line that never ends, as fast as the line takes them.
+class ScriptedModem
+{
+public:
+    explicit ScriptedModem(QByteArray answer, qint64 stream = 0)
+        : m_answer(std::move(answer))
+        , m_stream(stream)
+        , m_reading(m_pty.master(), QSocketNotifier::Read)
+        , m_writing(m_pty.master(), QSocketNotifier::Write)
+    {
+        m_writing.setEnabled(false);
+        QObject::connect(&m_reading, &QSocketNotifier::activated, &m_reading, [this] { onReadable(); });
+        QObject::connect(&m_writing, &QSocketNotifier::activated, &m_writing, [this] { onWritable(); });
+    }
+
+    QString slavePath() const { return m_pty.slavePath(); }
+    const QByteArray &received() const { return m_received; }
+    void clearReceived() { m_received.clear(); }
+    // Bytes of the endless line written so far.
+    qint64 streamed() const { return m_streamed; }
+
+private:
+    void onReadable()
+    {
+        char buffer[512];
+        ssize_t n;
+        while ((n = ::read(m_pty.master(), buffer, sizeof buffer)) > 0) {
+            for (const char c : QByteArrayView(buffer, n)) {
+                m_received += c;
+                if (c == '\r')
+                    m_pending += m_answer;
+            }
+        }
+        m_writing.setEnabled(!m_pending.isEmpty() || (m_streamed < m_stream && !m_received.isEmpty()));
+    }
+
+    void onWritable()
+    {
+        while (!m_pending.isEmpty()) {
+            const ssize_t n = ::write(m_pty.master(), m_pending.constData(), std::size_t(m_pending.size()));
+            if (n <= 0)
+                return; // the line is full: on the next notice
+            m_pending.remove(0, n);
+        }
+        static const QByteArray chunk(64 * 1024, 'x');
+        while (m_streamed < m_stream) {
+            const ssize_t n = ::write(m_pty.master(), chunk.constData(),
+                                      std::size_t(qMin<qint64>(chunk.size(), m_stream - m_streamed)));
+            if (n <= 0)
+                return;
+            m_streamed += n;
+        }
+        m_writing.setEnabled(false);
+    }
+
+    PtyPair m_pty;
+    QByteArray m_answer;
+    qint64 m_stream;
+    QSocketNotifier m_reading;
+    QSocketNotifier m_writing;
+    QByteArray m_received;
+    QByteArray m_pending;
+    qint64 m_streamed = 0;
+};
+
+// pendrak-cli run as its own process with `arguments` and its record `s.log` in `folder`: that
+// folder a tmpfs of `disk` (filled with `fill` bytes first) in a mount namespace of its own, or the
+// record under a file-size limit of `limit` bytes. The modem is played in this process's event loop
+// meanwhile; the record is copied out before its tmpfs ends with the namespace.
+struct ChildRun {
+    int status = -1;
+    QByteArray err;
+    QByteArray record;
+    qint64 elapsedMs = 0;
+};
+
+QStringList privateMounts() { return {u"unshare"_qs, ::geteuid() == 0 ? u"-m"_qs : u"-rm"_qs}; }
+
+// Why a tmpfs of its own cannot be mounted here; empty when it can.
+QString noPrivateTmpfs(const QString &folder)
+{
+    QStringList command = privateMounts();
+    QProcess probe;
+    probe.start(command.takeFirst(), command
+                                         + QStringList{u"mount"_qs, u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, u"size=4k"_qs,
+                                                       u"pendrak-probe"_qs, folder});
+    if (probe.waitForFinished() && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+        return {};
+    return (QString::fromLocal8Bit(probe.readAllStandardError()).trimmed() + u' ' + probe.errorString()).trimmed();
+}
+
+ChildRun runOnSmallDisk(const QString &folder, const QString &disk, qint64 fill, qint64 limit,
+                        const QStringList &arguments)
+{
+    const QString script = uR"(
+        dir=$1 size=$2 fill=$3 limit=$4 copy=$5; shift 5
+        if [ -n "$size" ]; then mount -t tmpfs -o size="$size" pendrak-test "$dir" || exit 97; fi
+        if [ "$fill" != 0 ]; then head -c "$fill" /dev/zero > "$dir/filler" 2>/dev/null; fi
+        if [ "$limit" != 0 ]; then set -- prlimit --fsize="$limit" -- "$@"; fi
+        "$@"; status=$?
+        cp "$dir/s.log" "$copy" 2>/dev/null
+        exit $status)"_qs;
+    const QString copy = folder + u".copy"_qs;
+    QStringList command = disk.isEmpty() ? QStringList() : privateMounts();
+    command << u"sh"_qs << u"-c"_qs << script << u"sh"_qs << folder << disk << QString::number(fill)
+            << QString::number(limit) << copy << QStringLiteral(PENDRAK_CLI) << arguments << u"--log"_qs
+            << folder + u"/s.log"_qs;
+    QProcess cli;
+    QEventLoop loop;
+    QObject::connect(&cli, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    cli.start(command.takeFirst(), command);
+    if (cli.waitForStarted() && cli.state() == QProcess::Running)
+        loop.exec();
+    ChildRun result;
+    result.elapsedMs = clock.elapsed();
+    if (cli.state() != QProcess::NotRunning) {
+        cli.kill();
+        cli.waitForFinished();
+    }
+    result.err = cli.readAllStandardError();
+    if (cli.exitStatus() == QProcess::NormalExit)
+        result.status = cli.exitCode();
+    result.record = readFile(copy);
     return result;
 }
 
@@ -460,6 +624,294 @@ private slots:
         QVERIFY2(r.out.contains(u"interrupted"_qs) && r.out.contains(u"1 commands: 0 accepted"_qs), qPrintable(r.out));
         QVERIFY2(r.err.contains(u"interrupted; the port is closed"_qs), qPrintable(r.err));
         QVERIFY(!SerialPort::isOpen());
+    }
+
+    // A modem's answer that would work the terminal (set the clipboard or its title, clear the
+    // screen, ring, write OK over ERROR, hide what follows a NUL, start an 8-bit control sequence,
+    // go back to the line's start) is printed escaped and whole, and so is a final result code
+    // carrying an escape sequence; the record keeps every byte, one entry a line. JSON says the
+    // answer exactly.
+    void hostileAnswersAreEscaped_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("shown"); // lines of the output, among others
+        QTest::newRow("OSC 52 sets the clipboard") << QByteArray("\r\n\x1b]52;c;cm0gLXJmIH4K\x07\r\nOK\r\n")
+                                                   << QStringList{u"\\x1b]52;c;cm0gLXJmIH4K\\x07"_qs, u"OK"_qs};
+        QTest::newRow("a title, a screen clear") << QByteArray("\x1b]0;pwned\x07\x1b[2J\x1b[H\r\nOK\r\n")
+                                                 << QStringList{u"\\x1b]0;pwned\\x07\\x1b[2J\\x1b[H"_qs};
+        QTest::newRow("BEL and backspaces make ERROR read OK")
+            << QByteArray("\r\nERROR\x07\b\b\b\b\bOK   \r\nERROR\r\n")
+            << QStringList{u"ERROR\\x07\\x08\\x08\\x08\\x08\\x08OK   "_qs, u"ERROR"_qs};
+        QTest::newRow("a NUL in the middle")
+            << QByteArray("\r\nbefore\0after the NUL\r\nOK\r\n", 28) << QStringList{u"before\\x00after the NUL"_qs};
+        QTest::newRow("C1 controls: undefined bytes, and CSI as the code page reads it")
+            << QByteArray("\r\n\x9d"
+                          "0;pwned\x9c \x81\x8d\x8f\x90 \x9b"
+                          "31m\r\nOK\r\n")
+            << QStringList{u"\\u009d0;pwnedœ \\u0081\\u008d\\u008f\\u0090 ›31m"_qs};
+        QTest::newRow("a lone CR ends a line") << QByteArray("\r\nrm -rf /\rdone, nothing left\r\nOK\r\n")
+                                               << QStringList{u"rm -rf /"_qs, u"done, nothing left"_qs};
+        QTest::newRow("+CME ERROR with an escape sequence")
+            << QByteArray("\r\n+CME ERROR: 3\x1b]0;pwned\x07\x1b[2J\r\n")
+            << QStringList{u"+CME ERROR: 3\\x1b]0;pwned\\x07\\x1b[2J"_qs};
+    }
+
+    void hostileAnswersAreEscaped()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, shown);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(u"s.log"_qs);
+        {
+            ScriptedModem modem(answer);
+            const Run r = run(
+                {u"send"_qs, u"--port"_qs, modem.slavePath(), u"--timeout"_qs, u"1"_qs, u"--log"_qs, log, u"AT+X"_qs});
+            QCOMPARE(modem.received(), QByteArray("AT+X\r"));
+            QVERIFY2(r.status == 0 || r.status == 1, qPrintable(QString::number(r.status)));
+            for (const QByteArray &said : {r.outBytes, r.errBytes, readFile(log)})
+                QVERIFY2(obeyed(said).isEmpty(), qPrintable(obeyed(said) + u" in "_qs + SessionRecord::escaped(said)));
+            const QStringList lines = QString::fromUtf8(r.outBytes).split(u'\n');
+            for (const QString &line : shown)
+                QVERIFY2(lines.contains(line), qPrintable(line + u" not in "_qs + SessionRecord::escaped(r.outBytes)));
+            const QByteArray record = readFile(log);
+            QVERIFY2(forgedLine(record).isEmpty(), qPrintable(forgedLine(record)));
+            QCOMPARE(receivedIn(record), SessionRecord::escaped(answer));
+        }
+        ScriptedModem modem(answer);
+        const Run r
+            = run({u"send"_qs, u"--port"_qs, modem.slavePath(), u"--timeout"_qs, u"1"_qs, u"--json"_qs, u"AT+X"_qs});
+        QVERIFY2(obeyed(r.outBytes).isEmpty(), qPrintable(obeyed(r.outBytes)));
+        const QJsonObject line = QJsonDocument::fromJson(r.out.section(u'\n', 0, 0).toUtf8()).object();
+        QCOMPARE(line[u"answer"_qs].toString(), Cp1252::decode(answer));
+    }
+
+    // A path, a port's name or a typed command in an error is shown escaped, on one line.
+    void outsideTextInErrorsIsEscaped_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // %1: a folder of the test's
+        QTest::addColumn<QString>("said");          // escaped
+        QTest::newRow("a site file that cannot be read")
+            << QStringList{u"send-all"_qs, u"--port"_qs, u"/dev/pendrak-none"_qs,
+                           u"--type"_qs,   u"24e"_qs,    u"%1/a\n# b\x1b[2J\u202egsm.exe"_qs}
+            << u"Cannot read \"%1/a\\n# b\\x1b[2J\\u202egsm.exe\": "_qs;
+        QTest::newRow("a record that cannot be created") << QStringList{
+            u"send"_qs, u"--port"_qs, u"/dev/pendrak-none"_qs, u"--log"_qs, u"%1/no\nsuch\x1b]0;x\x07/s.log"_qs,
+            u"AT"_qs} << u"cannot write the record %1/no\\nsuch\\x1b]0;x\\x07/s.log: "_qs;
+        QTest::newRow("a port that does not exist")
+            << QStringList{u"send"_qs, u"--port"_qs, u"/dev/pendrak-\x1b]0;x\x07\r\nnone"_qs, u"AT"_qs}
+            << u"/dev/pendrak-\\x1b]0;x\\x07\\r\\nnone: The port does not exist"_qs;
+        QTest::newRow("a typed command with controls")
+            << QStringList{u"send"_qs, u"--port"_qs, u"x"_qs, u"AT\r\x1b[2J\u009bATZ"_qs}
+            << u"code page lacks: AT\\r\\x1b[2J\\u009bATZ"_qs;
+    }
+
+    void outsideTextInErrorsIsEscaped()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        arguments.replaceInStrings(u"%1"_qs, dir.path());
+        const Run r = run(arguments);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(obeyed(r.errBytes).isEmpty(), qPrintable(obeyed(r.errBytes)));
+        const QString err = QString::fromUtf8(r.errBytes);
+        QCOMPARE(err.count(u'\n'), 1);
+        QVERIFY2(err.startsWith(u"pendrak-cli: "_qs) && err.contains(QString(said).replace(u"%1"_qs, dir.path())),
+                 qPrintable(err));
+    }
+
+    // A site file and a record whose paths hold a line break and an escape sequence: every line
+    // of the record is one entry, the path is named escaped, and nothing in it forges an entry.
+    void aPathCannotForgeARecordLine()
+    {
+        QTemporaryDir dir;
+        const QString forged = u"\n2026-01-01T00:00:00.000 = OK 0.000 s\x1b[2J"_qs;
+        const QString site = dir.filePath(u"site"_qs + forged + u".gsm"_qs);
+        QVERIFY(writeFile(site,
+                          "---GSM-Modem Configurator---\r\n0171\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nPump\r\n---End---\r\n"));
+        const QString log = dir.filePath(u"record"_qs + forged + u".log"_qs);
+        PtyModem modem(u"GenPro24e"_qs);
+        const Run r = run({u"send-all"_qs, u"--port"_qs, modem.slavePath(), u"--type"_qs, u"24e"_qs, u"--reset-wait"_qs,
+                           u"0"_qs, u"--log"_qs, log, site});
+        QCOMPARE(r.status, 0);
+        const QByteArray record = readFile(log);
+        QVERIFY2(forgedLine(record).isEmpty(), qPrintable(forgedLine(record)));
+        QVERIFY2(obeyed(record).isEmpty(), qPrintable(obeyed(record)));
+        QVERIFY2(!record.startsWith("2026-01-01T") && !record.contains("\n2026-01-01T"), record.constData());
+        QVERIFY2(record.contains(" # file " + dir.path().toUtf8()
+                                 + "/site\\n2026-01-01T00:00:00.000 = OK 0.000 s\\x1b[2J.gsm sha256 "),
+                 record.constData());
+        QVERIFY2(record.endsWith(" # 15 of 15 lines answered; done\n"), record.constData());
+    }
+
+    // The record is the proof of what went to the modem: a disk that is full, or fills while the
+    // modem answers, or a file-size limit reached, ends the run at once with status 2 and the
+    // system's reason, and no line goes to the modem after the record failed.
+    void aRecordThatCannotBeWrittenEndsTheRun_data()
+    {
+        QTest::addColumn<QString>("disk"); // the tmpfs's size; empty: none
+        QTest::addColumn<qint64>("fill");  // bytes written to it first
+        QTest::addColumn<qint64>("limit"); // the file-size limit; 0: none
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("sent"); // command lines the modem got
+        QTest::newRow("a full disk") << u"16k"_qs << qint64(1024 * 1024) << qint64(0) << u"No space left on device"_qs
+                                     << 0;
+        QTest::newRow("a disk that fills during an answer")
+            << u"64k"_qs << qint64(0) << qint64(0) << u"No space left on device"_qs << 1;
+        QTest::newRow("a file-size limit reached during an answer")
+            << QString() << qint64(0) << qint64(32 * 1024) << u"File too large"_qs << 1;
+    }
+
+    void aRecordThatCannotBeWrittenEndsTheRun()
+    {
+        QFETCH(QString, disk);
+        QFETCH(qint64, fill);
+        QFETCH(qint64, limit);
+        QFETCH(QString, reason);
+        QFETCH(int, sent);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"disk"_qs);
+        QVERIFY(QDir().mkdir(folder));
+        if (const QString why = noPrivateTmpfs(folder); !disk.isEmpty() && !why.isEmpty())
+            QSKIP(qPrintable(u"no tmpfs of its own in a mount namespace here: "_qs + why));
+        ScriptedModem modem(QByteArray(), 200 * 1024); // an answer that goes on past the disk's room
+        const ChildRun r = runOnSmallDisk(folder, disk, fill, limit,
+                                          {u"autoset"_qs, u"--port"_qs, modem.slavePath(), u"--type"_qs, u"24e"_qs,
+                                           u"--reset-wait"_qs, u"0"_qs, u"--timeout"_qs, u"20"_qs});
+        QVERIFY2(r.status == 2, r.err.constData());
+        QVERIFY2(r.err.contains("pendrak-cli: cannot write the record " + folder.toUtf8() + "/s.log: " + reason.toUtf8()
+                                + "; the session is stopped, nothing more goes to the modem\n"),
+                 r.err.constData());
+        QVERIFY2(r.elapsedMs < 10000, "waited for the line's timeout");
+        QCOMPARE(int(modem.received().count('\r')), sent);
+        QCOMPARE(int(r.record.count(" > ")), sent);
+        QVERIFY(!r.record.contains(" = ")); // the line's verdict came after the failure
+    }
+
+    // A record that fails at the entry of a command line keeps that line from the modem, though
+    // the session was about to write it.
+    void aRecordFailingAtACommandKeepsItFromTheModem()
+    {
+        QTemporaryDir dir;
+        ScriptedModem modem("\r\nOK\r\n");
+        const QStringList arguments{u"autoset"_qs,      u"--port"_qs, modem.slavePath(), u"--type"_qs, u"24e"_qs,
+                                    u"--reset-wait"_qs, u"0"_qs,      u"--timeout"_qs,   u"5"_qs};
+        // Where the second command's entry falls, from a run as this one without a limit.
+        const QString whole = dir.filePath(u"whole.log"_qs);
+        QCOMPARE(run(arguments + QStringList{u"--log"_qs, whole}).status, 0);
+        const QByteArray record = readFile(whole);
+        const qsizetype second = record.indexOf(" > ", record.indexOf(" > ") + 1);
+        QVERIFY(second > 0);
+        const qsizetype start = record.lastIndexOf('\n', second) + 1;
+        const qsizetype middle = (start + record.indexOf('\n', second)) / 2;
+        modem.clearReceived();
+
+        const QString folder = dir.filePath(u"disk"_qs);
+        QVERIFY(QDir().mkdir(folder));
+        const ChildRun r = runOnSmallDisk(folder, QString(), 0, middle, arguments);
+        QVERIFY2(r.status == 2, r.err.constData());
+        QVERIFY2(r.err.contains(": File too large; the session is stopped"), r.err.constData());
+        QCOMPARE(int(modem.received().count('\r')), 1);
+        // It failed at the second command's entry, the first line's verdict recorded.
+        QVERIFY2(r.record.count(" = OK ") == 1 && r.record.mid(r.record.lastIndexOf('\n') + 1).contains(" > "),
+                 r.record.constData());
+    }
+
+    // A modem that sends one line without end: the output shows 64 KiB of it and how much it left
+    // out, the record keeps its bound of the line and notes the rest; the line ends at its timeout.
+    void anEndlessAnswerIsBounded()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(u"s.log"_qs);
+        const qint64 streamed = SessionRecord::MaxAnswerBytes + 100000;
+        ScriptedModem modem(QByteArray(), streamed);
+        const Run r = run(
+            {u"send"_qs, u"--port"_qs, modem.slavePath(), u"--timeout"_qs, u"2"_qs, u"--log"_qs, log, u"AT+X"_qs});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(modem.streamed(), streamed);
+        const QList<QByteArray> lines = r.outBytes.split('\n');
+        QVERIFY(lines.size() >= 4);
+        QVERIFY(r.outBytes.size() <= 64 * 1024 + 512);
+        QVERIFY(lines[0].size() <= 64 * 1024);
+        QVERIFY(lines[0].size() >= 64 * 1024 - 1);
+        const QRegularExpressionMatch cut = QRegularExpression(u"^… (\\d+) more bytes of the answer not shown$"_qs)
+                                                .match(QString::fromUtf8(lines[1]));
+        QVERIFY2(cut.hasMatch(), lines[1].constData());
+        QCOMPARE(cut.captured(1).toLongLong(), streamed - lines[0].size());
+        QVERIFY2(lines[2].startsWith("AT+X ") && lines[2].contains("no answer"), lines[2].constData());
+        const QByteArray record = readFile(log);
+        QVERIFY2(forgedLine(record).isEmpty(), qPrintable(forgedLine(record)));
+        QCOMPARE(qint64(receivedIn(record).size()), SessionRecord::MaxAnswerBytes);
+        const QByteArray dropped = QByteArray::number(streamed - SessionRecord::MaxAnswerBytes);
+        QVERIFY2(record.contains(" # " + dropped
+                                 + " more bytes received for this line, not recorded (at most 1048576 a line)\n"),
+                 record.right(300).constData());
+    }
+
+    // The record's last entry says how the run ended, on every way out.
+    void theRecordSaysHowTheRunEnded_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("ending");
+        QTest::newRow("every line answered") << u"done"_qs << 0 << QByteArray("# 8 of 8 lines answered; done");
+        QTest::newRow("stopped at a refusal")
+            << u"refused"_qs << 1 << QByteArray("# 1 of 8 lines answered; stopped on error");
+        QTest::newRow("Ctrl+C") << u"interrupted"_qs << 130 << QByteArray("# 1 of 8 lines answered; interrupted");
+        QTest::newRow("the line lost") << u"lost"_qs << 2 << QByteArray("# 1 of 8 lines answered; line lost");
+    }
+
+    void theRecordSaysHowTheRunEnded()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, status);
+        QFETCH(QByteArray, ending);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(u"s.log"_qs);
+        PtyModem modem;
+        if (how == u"refused")
+            modem.simulator().refuse(u"AT+CFUN=1"_qs);
+        if (how == u"interrupted" || how == u"lost")
+            modem.simulator().silence(u"AT+CFUN=1"_qs);
+        if (how == u"interrupted")
+            QTimer::singleShot(100, [] { std::raise(SIGINT); });
+        if (how == u"lost")
+            QTimer::singleShot(100, &modem, &PtyModem::hangUp);
+        const Run r = run({u"autoset"_qs, u"--port"_qs, modem.slavePath(), u"--type"_qs, u"25e"_qs, u"--reset-wait"_qs,
+                           u"0"_qs, u"--timeout"_qs, u"20"_qs, u"--stop-on-error"_qs, u"--log"_qs, log});
+        QCOMPARE(r.status, status);
+        const QByteArray record = readFile(log);
+        QVERIFY2(forgedLine(record).isEmpty(), qPrintable(forgedLine(record)));
+        QVERIFY2(record.endsWith(' ' + ending + '\n'), record.constData());
+    }
+
+    // The name of a program that holds a port comes from the system, as its file was named: the
+    // port list shows it escaped.
+    void aHoldersNameIsEscapedInThePortList()
+    {
+        QTemporaryDir dir;
+        const QString holderName = dir.filePath(u"z\x1b]0;x\x07\x1b[2J"_qs);
+        QVERIFY(QFile::copy(u"/bin/sleep"_qs, holderName));
+        QVERIFY(QFile::setPermissions(holderName, QFile::ReadOwner | QFile::ExeOwner));
+        PtyModem held;
+        QProcess holder;
+        holder.setStandardInputFile(held.slavePath());
+        holder.start(holderName, {u"60"_qs});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY(!SerialPort::portExists(QFile::encodeName(held.slavePath()).toStdString()));
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(held.slavePath()));
+        const Run r = run({u"ports"_qs});
+        qunsetenv("PENDRAK_EXTRA_PORTS");
+        const qint64 pid = holder.processId();
+        holder.kill();
+        holder.waitForFinished();
+        QCOMPARE(r.status, 2);
+        QVERIFY2(obeyed(r.errBytes).isEmpty(), qPrintable(obeyed(r.errBytes)));
+        QVERIFY2(r.errBytes.startsWith(u"Serial devices that cannot be used:\n    %1: The port is busy: in use by "
+                                       u"z\\x1b]0;x\\x07\\x1b[2J, process %2.\n"_qs.arg(held.slavePath())
+                                           .arg(pid)
+                                           .toUtf8()),
+                 r.errBytes.constData());
     }
 };
 
