@@ -34,6 +34,7 @@ public:
         bool crOnly = false;          // S4 = CR: verbose answers framed <CR>code<CR>
         bool nulAfterNumeric = false; // "0\0\r"
         bool nulsBefore = false;      // "\0\0" before every response
+        int answerDelayMs = 0;        // how long every line takes
     };
     // What the modem does with a command line the glob matches (the first rule that matches).
     struct Rule {
@@ -44,14 +45,17 @@ public:
         { }
         Rule &withBefore(const QByteArray &bytes) { return before = bytes, *this; }
         Rule &withInside(const QByteArray &bytes) { return inside = bytes, *this; }
-        Rule &withAfter(const QByteArray &bytes) { return after = bytes, *this; }
+        // `delay` > 0: the bytes come that long after the code, while the next line may be waiting
+        // for its own answer (a call that rings a moment later).
+        Rule &withAfter(const QByteArray &bytes, int delay = 0) { return after = bytes, afterDelayMs = delay, *this; }
 
         QString glob;
         QByteArray code;   // in words; empty: no answer at all
         int delayMs;       // before the answer (the echo comes at once)
         QByteArray before; // sent before the answer: an unsolicited code
         QByteArray inside; // between information text and the code
-        QByteArray after;  // right after the code: RING, an SMS, a restart's junk
+        QByteArray after;  // after the code: RING, an SMS, a restart's junk
+        int afterDelayMs = 0;
     };
     struct Exchange {
         QByteArray line;
@@ -155,11 +159,14 @@ private:
         const bool quiet = m_behaviour.form == Form::Quiet;
         m_exchanges << Exchange{line, quiet ? QByteArray() : rule.code, rule.delayMs};
         m_busy = true;
-        QTimer::singleShot(rule.delayMs, this, [this, rule, quiet] {
+        QTimer::singleShot(rule.delayMs + m_behaviour.answerDelayMs, this, [this, rule, quiet] {
             QByteArray answer = rule.before + rule.inside;
             if (!rule.code.isEmpty() && !quiet)
                 answer += framed(rule.code);
-            answer += rule.after;
+            if (rule.afterDelayMs == 0)
+                answer += rule.after;
+            else
+                QTimer::singleShot(rule.afterDelayMs, this, [this, after = rule.after] { write(after); });
             write(answer);
             m_busy = false;
             next();

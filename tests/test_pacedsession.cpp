@@ -19,13 +19,19 @@ namespace {
 
 constexpr int kTimeoutMs = 300;
 
-Behaviour behaviour(bool echo, Form form = Form::Verbose)
+Behaviour behaviour(bool echo, Form form = Form::Verbose, int answerDelayMs = 0)
 {
     Behaviour b;
     b.echo = echo;
     b.form = form;
+    b.answerDelayMs = answerDelayMs;
     return b;
 }
+
+// Every line takes this long, and stray lines come this long after a code: while the next line
+// waits for its answer, where a stray line does harm.
+constexpr int kWorkMs = 60;
+constexpr int kStrayAfterMs = 15;
 
 // The verdicts pendrak-cli may give a line the modem answered with `exchange`: its code; for a code
 // that came after the timeout, the code marked late. A late OK may be taken for the probe's where
@@ -90,16 +96,18 @@ private slots:
         }
         for (const bool echo : {true, false}) {
             const char *how = echo ? "echo" : "no echo";
-            QTest::addRow("RING, RING, NO CARRIER after the first OK, %s", how)
-                << behaviour(echo) << QList<Rule>{input3Refused, Rule(u"AT+CFUN=1"_qs).withAfter(ringAndHangUp)} << 0;
+            QTest::addRow("RING, RING, NO CARRIER after a reset's OK, %s", how)
+                << behaviour(echo, Form::Verbose, kWorkMs)
+                << QList<Rule>{input3Refused, Rule(u"AT+CFUN=1"_qs).withAfter(ringAndHangUp, kStrayAfterMs)} << 0;
             QTest::addRow("an SMS whose text is OK, %s", how)
-                << behaviour(echo) << QList<Rule>{input3Refused, Rule(u"AT+EGINP=2*"_qs).withAfter(smsOk)} << 0;
+                << behaviour(echo, Form::Verbose, kWorkMs)
+                << QList<Rule>{input3Refused, Rule(u"AT+EGINP=1*"_qs).withAfter(smsOk, kStrayAfterMs)} << 0;
             QTest::addRow("unsolicited codes before, inside and after, %s", how)
-                << behaviour(echo)
+                << behaviour(echo, Form::Verbose, kWorkMs)
                 << QList<Rule>{input3Refused, Rule(u"AT+EGINP=1*"_qs)
                                                   .withBefore("\r\n+CREG: 1\r\n")
                                                   .withInside("\r\n+CMTI: \"SM\",3\r\n")
-                                                  .withAfter("\r\n+CIEV: 2,3\r\n")}
+                                                  .withAfter("\r\n+CIEV: 2,3\r\n\r\nRING\r\n", kStrayAfterMs)}
                 << 0;
             QTest::addRow("a slow answer, %s", how)
                 << behaviour(echo) << QList<Rule>{Rule(u"AT+EGINP=2*"_qs, "ERROR", kTimeoutMs / 2)} << 0;
@@ -128,9 +136,9 @@ private slots:
         }
         // A restart: junk at power-up and a start-up code, after the reset's OK.
         QTest::newRow("a restart's junk and start-up code")
-            << behaviour(true)
-            << QList<Rule>{input3Refused,
-                           Rule(u"AT+CFUN=1"_qs).withAfter(QByteArray("\xff\xfe\0\r\n^SYSSTART\r\n", 17))}
+            << behaviour(true, Form::Verbose, kWorkMs)
+            << QList<Rule>{input3Refused, Rule(u"AT+CFUN=1"_qs)
+                                              .withAfter(QByteArray("\xff\xfe\0\r\n^SYSSTART\r\n", 17), kStrayAfterMs)}
             << 0;
         QTest::newRow("a vendor's error word")
             << behaviour(true) << QList<Rule>{Rule(u"AT+EGINP=3*"_qs, "COMMAND NOT SUPPORT")} << 0;
