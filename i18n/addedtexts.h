@@ -83,7 +83,13 @@ enum class AddedText {
     CliSummary, // %1 commands, %2 accepted, %3 refused, %4 not answered, %5 seconds
     CliInterrupted,
     CliNoPorts,
-    CliLogRefused,           // %1 the file, %2 why
+    CliLogRefused,    // %1 the file, %2 why
+    CliNoSecretValue, // %1 the command given, %2 the commands that take one
+    CliStandardInput, // where --value-from - reads
+    CliValueFromTerminal,
+    CliValueTooLong,         // %1 where it was read, %2 the limit in bytes
+    CliValueEmpty,           // %1 where it was read
+    CliValueNotSendable,     // %1 where it was read
     DemoCannotStart,         // the box when pendrak --demo cannot start its simulator
     DemoNeedsPseudoTerminal, // Windows
     TryDemo,                 // the no-port box's offer of the simulated modem
