@@ -164,7 +164,10 @@ std::optional<std::vector<PacedLine>> Run::secretValueLine(const Options &option
 {
     const std::optional<int> row = CommandLines::secretValueRow(options.argument, table, options.type);
     if (!row) {
-        const QString given = options.argument + u" ("_qs + Modem::modemTypeName(options.type).section(u' ', -1) + u')';
+        // As it would be shown if sent: a secret typed after the command is masked here too.
+        const std::optional<PacedLine> typed = CommandLines::fromTyped(options.argument, table, options.type);
+        const QString given = (typed ? typed->shown : options.argument) + u" ("_qs
+                              + Modem::modemTypeName(options.type).section(u' ', -1) + u')';
         *error = Phrase(AddedText::CliNoSecretValue, {given, CommandLines::secretValueCommands(table).join(u", "_qs)});
         return std::nullopt;
     }
