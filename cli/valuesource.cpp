@@ -19,18 +19,18 @@ using I18n::Phrase;
 
 bool isStandardInput(const QString &from) { return from == u"-"; }
 
-// The bytes before the first line feed that `next` gives (a byte, or -1 at the end); one more than
-// MaxBytes at most.
-QByteArray firstLine(const std::function<int()> &next)
+// The bytes before the first line feed that `next` gives (a byte, or -1 at the end), if they end
+// within MaxBytes and a CR.
+std::optional<QByteArray> firstLine(const std::function<int()> &next)
 {
     QByteArray line;
-    while (line.size() <= MaxBytes) {
+    while (line.size() <= MaxBytes + 1) {
         const int byte = next();
         if (byte < 0 || byte == '\n')
-            break;
+            return line;
         line += char(byte);
     }
-    return line;
+    return std::nullopt;
 }
 
 } // namespace
@@ -51,12 +51,11 @@ std::optional<QString> read(const QString &from, Phrase *error)
         return refuse({AddedText::CannotRead, {Phrase(AddedText::FileAndReason, {name, why})}});
     };
 
-    QByteArray line;
+    std::optional<QByteArray> line;
     if (isStandardInput(from)) {
         if (standardInputIsTerminal())
             return refuse(AddedText::CliValueFromTerminal);
-        // Read byte by byte up to the line end, and no further: what follows is not ours, and a
-        // writer that keeps the pipe open must not keep the run waiting.
+        // Up to the line end: a writer that keeps the pipe open does not keep the run waiting.
         errno = 0;
         line = firstLine([] { return std::getc(stdin); });
         if (std::ferror(stdin))
@@ -74,13 +73,13 @@ std::optional<QString> read(const QString &from, Phrase *error)
         if (file.error() != QFileDevice::NoError)
             return unreadable(file.errorString());
     }
-    if (line.size() > MaxBytes)
+    if (line && line->endsWith('\r')) // a line ended as on Windows
+        line->chop(1);
+    if (!line || line->size() > MaxBytes)
         return refuse({AddedText::CliValueTooLong, {name, QString::number(MaxBytes)}});
-    if (line.endsWith('\r')) // a line ended as on Windows
-        line.chop(1);
-    if (line.isEmpty())
+    if (line->isEmpty())
         return refuse({AddedText::CliValueEmpty, {name}});
-    return QString::fromUtf8(line);
+    return QString::fromUtf8(*line);
 }
 
 } // namespace ValueSource

@@ -787,8 +787,9 @@ private slots:
         QTest::newRow("the first line only")
             << send << password << type << u"stdin"_qs << QByteArray("pw one\nnot this\n")
             << QByteArray("AT+EGSMTPPW=\"pw one\"\r") << QString();
-        QTest::newRow("1024 bytes") << send << password << type << u"file"_qs << QByteArray(1024, 'x')
-                                    << "AT+EGSMTPPW=\"" + QByteArray(1024, 'x') + "\"\r" << QString();
+        QTest::newRow("1024 bytes and a CR LF")
+            << send << password << type << u"file"_qs << QByteArray(1024, 'x') + "\r\n"
+            << "AT+EGSMTPPW=\"" + QByteArray(1024, 'x') + "\"\r" << QString();
         QTest::newRow("an empty file") << send << password << type << u"file"_qs << QByteArray() << QByteArray()
                                        << u"value.txt is empty"_qs;
         QTest::newRow("a line end alone") << send << password << type << u"stdin"_qs << QByteArray("\r\n")
@@ -803,6 +804,9 @@ private slots:
             << u"the value in standard input holds a control character or a character the modem's code page lacks"_qs;
         QTest::newRow("not UTF-8") << send << password << type << u"file"_qs << QByteArray("\xe4pfel\n") << QByteArray()
                                    << u"holds a control character"_qs;
+        QTest::newRow("a CR after 1024 bytes, then more")
+            << send << password << type << u"file"_qs << QByteArray(1024, 'x') + "\ry\n"
+            << QByteArray() << u"value.txt is longer than 1024 bytes"_qs;
         QTest::newRow("more than 1024 bytes")
             << send << password << type << u"stdin"_qs << QByteArray(1025, 'x') + '\n'
             << QByteArray() << u"the value in standard input is longer than 1024 bytes"_qs;
