@@ -1,5 +1,6 @@
 #include "addedtexts.h"
 #include "appinfo.h"
+#include "coredumps.h"
 #include "demomodem.h"
 #include "filesystem.h"
 #include "mainwindow.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+    CoreDumps::disable();
     // Answered before any window system is needed, in the language the window would speak.
     if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0)) {
         using I18n::AddedText;

@@ -13,6 +13,7 @@
 #include "sessionrecord.h"
 #include "terminaltext.h"
 #include "toolsettings.h"
+#include "valuesource.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -55,6 +56,8 @@ private:
     int session(const Options &options);
     std::optional<std::vector<PacedLine>> linesFor(const Options &options, QString *file, QByteArray *digest,
                                                    Phrase *error);
+    std::optional<std::vector<PacedLine>> secretValueLine(const Options &options, const Modem::CommandTable &table,
+                                                          Phrase *error);
     std::vector<PacedLine> sequenceLines(Modem::Sequence sequence, const Options &options,
                                          const Modem::CommandTable &table, const ConfigurationSet &set,
                                          const ToolSettings &settings);
@@ -126,6 +129,8 @@ std::optional<std::vector<PacedLine>> Run::linesFor(const Options &options, QStr
 
     switch (options.action) {
     case Options::Action::Send: {
+        if (options.valueFrom)
+            return secretValueLine(options, table, error);
         std::optional<PacedLine> line = CommandLines::fromTyped(options.argument, table, options.type);
         if (!line) {
             *error = Phrase(AddedText::CliNotSendable, {options.argument});
@@ -158,6 +163,31 @@ std::optional<std::vector<PacedLine>> Run::linesFor(const Options &options, QStr
     default:
         return sequenceLines(Modem::Sequence::Autoset, options, table, set, settings);
     }
+}
+
+// `send --value-from`: the row's command with the secret read from the file or standard input in
+// its User-Value's place. The command is checked first, so that standard input is not read in vain.
+std::optional<std::vector<PacedLine>> Run::secretValueLine(const Options &options, const Modem::CommandTable &table,
+                                                           Phrase *error)
+{
+    const std::optional<int> row = CommandLines::secretValueRow(options.argument, table, options.type);
+    if (!row) {
+        // As it would be shown if sent: a secret typed after the command is masked here too.
+        const std::optional<PacedLine> typed = CommandLines::fromTyped(options.argument, table, options.type);
+        const QString given = (typed ? typed->shown : options.argument) + u" ("_qs
+                              + Modem::modemTypeName(options.type).section(u' ', -1) + u')';
+        *error = Phrase(AddedText::CliNoSecretValue, {given, CommandLines::secretValueCommands(table).join(u", "_qs)});
+        return std::nullopt;
+    }
+    const std::optional<QString> value = ValueSource::read(*options.valueFrom, error);
+    if (!value)
+        return std::nullopt;
+    const std::optional<PacedLine> line = CommandLines::withSecretValue(*row, *value, table, options.type);
+    if (!line) {
+        *error = Phrase(AddedText::CliValueNotSendable, {ValueSource::nameOf(*options.valueFrom)});
+        return std::nullopt;
+    }
+    return std::vector<PacedLine>{*line};
 }
 
 // The lines of `sequence` as the window sends them, less those that carry a setting that could not
@@ -199,6 +229,8 @@ int Run::session(const Options &options)
     if (!options.logFile.isEmpty() && !record.open(options.logFile, &error))
         return fail({AddedText::CliLogRefused, {options.logFile, error}});
 
+    // Requests to end are caught from before the port opens: none finds it open and uncaught.
+    Interruption interruption;
     const std::string port = QFile::encodeName(options.port).toStdString();
     if (SerialPort::openPort(port).empty())
         return fail(I18n::portProblemPhrase(port, SerialPort::lastOpenProblem()));
@@ -227,7 +259,6 @@ int Run::session(const Options &options)
 
     Report report(m_out, m_err, options.json, m_language);
     PacedSession session(*lines, {options.timeoutMs, options.stopOnError, m_secrets});
-    Interruption interruption;
     QObject::connect(&interruption, &Interruption::requested, &session, &PacedSession::interrupt);
     // Nothing goes to the modem unrecorded: at the first write the record could not take, the
     // session stops. A line is written just after lineSent, so there the port is closed instead,
@@ -251,6 +282,14 @@ int Run::session(const Options &options)
         if (record.failed())
             session.interrupt();
     });
+    // A reader of standard output that went away (`| head`) ends the run as SIGPIPE would.
+    bool outputClosed = false;
+    const auto endIfOutputClosed = [&] {
+        if (!outputClosed && std::ferror(m_out)) {
+            outputClosed = true;
+            interruption.requestFromOutputClosed();
+        }
+    };
     QObject::connect(&session, &PacedSession::lineDone, &session, [&](int index, const LineResult &result) {
         record.verdict(result);
         if (options.action == Options::Action::Send)
@@ -259,6 +298,7 @@ int Run::session(const Options &options)
         report.progress(index + 1, session.lineCount());
         if (record.failed())
             session.interrupt();
+        endIfOutputClosed();
     });
     QEventLoop loop;
     QObject::connect(&session, &PacedSession::finished, &loop, &QEventLoop::quit);
@@ -273,7 +313,10 @@ int Run::session(const Options &options)
         record.note(QStringLiteral("a final result code for no line: %1").arg(code));
     const std::vector<LineResult> &results = session.results();
     const bool interrupted = session.wasInterrupted();
-    report.summary(results, clock.elapsed(), interrupted);
+    const qint64 elapsedMs = clock.elapsed();
+    report.summary(results, elapsedMs, interrupted);
+    if (outputClosed) // standard output is gone: the summary goes where it can still be read
+        Report(m_err, m_err, options.json, m_language).summary(results, elapsedMs, interrupted);
     const QString outcome = interrupted                      ? QStringLiteral("interrupted")
                             : session.lineLost()             ? QStringLiteral("line lost")
                             : results.size() < lines->size() ? QStringLiteral("stopped on error")
@@ -281,7 +324,8 @@ int Run::session(const Options &options)
     record.note(QStringLiteral("%1 of %2 lines answered; %3").arg(results.size()).arg(lines->size()).arg(outcome));
     if (!record.close()) // every way out: the record is on the disk, or the run fails
         return fail(record.failure());
-    if (interrupted) {
+    // A request that came as the session ended (the output closed at its last answer) counts too.
+    if (interrupted || interruption.exitStatus() != 0) {
         say(m_err, {QString::fromUtf16(kProgram) + u": "_qs + I18n::addedText(m_language, AddedText::CliInterrupted)});
         return interruption.exitStatus() ? interruption.exitStatus() : 130;
     }

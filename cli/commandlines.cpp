@@ -1,6 +1,9 @@
 #include "commandlines.h"
 
 #include "cp1252.h"
+#include "modemtypes.h"
+
+#include <algorithm>
 
 namespace CommandLines {
 namespace {
@@ -8,6 +11,17 @@ namespace {
 using Part = Modem::CommandTable::Part;
 
 QString masked(const QString &text) { return QString(text.size(), u'*'); }
+
+// Whether `text` reaches the modem as it is: no control character (a CR would end the line early)
+// and nothing that the modem's code page lacks.
+bool sendable(const QString &text)
+{
+    const QByteArray bytes = Cp1252::encode(text);
+    if (text.isEmpty() || Cp1252::decode(bytes) != text)
+        return false;
+    return std::none_of(bytes.begin(), bytes.end(),
+                        [](char byte) { return std::uint8_t(byte) < 0x20 || byte == 0x7F; });
+}
 
 } // namespace
 
@@ -41,13 +55,8 @@ std::vector<PacedLine> fromSequence(const std::vector<Modem::SequenceCommand> &c
 
 std::optional<PacedLine> fromTyped(const QString &text, const Modem::CommandTable &table, int type)
 {
-    const QByteArray bytes = Cp1252::encode(text);
-    if (text.isEmpty() || Cp1252::decode(bytes) != text)
+    if (!sendable(text))
         return std::nullopt;
-    for (const char byte : bytes) {
-        if (std::uint8_t(byte) < 0x20 || byte == 0x7F)
-            return std::nullopt;
-    }
     // A typed command of a row that carries a secret: the part in the secret's place is masked,
     // whatever the user typed there.
     for (int row = 0; row < Modem::RowCount; ++row) {
@@ -67,9 +76,39 @@ std::optional<PacedLine> fromTyped(const QString &text, const Modem::CommandTabl
                 type);
     }
     PacedLine line;
-    line.bytes = bytes;
+    line.bytes = Cp1252::encode(text);
     line.shown = text;
     return line;
+}
+
+std::optional<int> secretValueRow(const QString &command, const Modem::CommandTable &table, int type)
+{
+    for (int row = 0; row < Modem::RowCount; ++row) {
+        const QString &own = table.cell(row, type).command;
+        if (!own.isEmpty() && own == command && Modem::CommandTable::holdsSecret(row, type, Part::UserValue))
+            return row;
+    }
+    return std::nullopt;
+}
+
+QStringList secretValueCommands(const Modem::CommandTable &table)
+{
+    QStringList commands;
+    for (int type = 0; type < Modem::ModemTypeCount; ++type) {
+        for (int row = 0; row < Modem::RowCount; ++row) {
+            const QString &command = table.cell(row, type).command;
+            if (secretValueRow(command, table, type) == row)
+                commands << command + u" ("_qs + Modem::modemTypeName(type).section(u' ', -1) + u')';
+        }
+    }
+    return commands;
+}
+
+std::optional<PacedLine> withSecretValue(int row, const QString &value, const Modem::CommandTable &table, int type)
+{
+    if (!sendable(value))
+        return std::nullopt;
+    return fromSend(Modem::valueSend(table, row, type, value), type);
 }
 
 } // namespace CommandLines

@@ -21,4 +21,13 @@ std::vector<PacedLine> fromSequence(const std::vector<Modem::SequenceCommand> &c
 // commands that carry a secret, the secret is masked as in the expert panel.
 std::optional<PacedLine> fromTyped(const QString &text, const Modem::CommandTable &table, int type);
 
+// The row of `type` whose User-Value is a secret and whose command is `command` exactly (the SMTP
+// password's "AT+EGSMTPPW=\""), if there is one.
+std::optional<int> secretValueRow(const QString &command, const Modem::CommandTable &table, int type);
+// Those commands, each with its modem type, for saying which ones there are.
+QStringList secretValueCommands(const Modem::CommandTable &table);
+// `row` sent with `value` as its User-Value, as the expert panel sends it, the value masked. Nothing
+// when `value` is empty or would not reach the modem as given (as for fromTyped).
+std::optional<PacedLine> withSecretValue(int row, const QString &value, const Modem::CommandTable &table, int type);
+
 } // namespace CommandLines

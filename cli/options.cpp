@@ -71,7 +71,9 @@ std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *
                 return std::nullopt;
             return arguments[++i];
         };
-        if (a == u"--port" || a == u"--type" || a == u"--timeout" || a == u"--reset-wait" || a == u"--log") {
+        const bool valueFrom = a == u"--value-from" && options.action == Options::Action::Send;
+        if (a == u"--port" || a == u"--type" || a == u"--timeout" || a == u"--reset-wait" || a == u"--log"
+            || valueFrom) {
             const std::optional<QString> v = value();
             if (!v)
                 return refuse(error, {AddedText::CliMissingValue, {a}});
@@ -94,6 +96,8 @@ std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *
                     options.timeoutMs = qMax(1, ms); // a positive timeout below 1 ms still waits
                 else
                     options.resetWaitMs = ms;
+            } else if (valueFrom) {
+                options.valueFrom = *v;
             } else {
                 options.logFile = *v;
             }

@@ -21,6 +21,9 @@ struct Options {
     int resetWaitMs = -1; // after a reset; -1: as long as the window's schedule waits
     QString logFile;
     QString argument; // the command of send, the file of send-all
+    // send: where the secret value of the command comes from, kept off the command line that every
+    // user can read ("-": standard input)
+    std::optional<QString> valueFrom;
 };
 
 // The options of `arguments` (without the program's name), or why they are wrong.

@@ -378,9 +378,12 @@ constexpr Row kRows[] = {
      u"  --json             ein JSON-Objekt je Befehl und eines für die Zusammenfassung\n"
      u"  --log DATEI        das Protokoll der Sitzung an DATEI anhängen (nur für Sie lesbar)\n"
      u"  --invert           die Alarmeingänge invertiert einstellen, wie \"invert alert\" im Fenster\n"
+     u"  --value-from D     send: den geheimen Wert des Befehls (AT+EGSMTPPW=\") aus der ersten Zeile von D\n"
+     u"                     (- die Standardeingabe), nicht aus der Befehlszeile, die jeder Benutzer lesen kann\n"
      u"\n"
      u"Rückgabewert: 0 alle Befehle angenommen, 1 ein Befehl abgelehnt oder unbeantwortet,\n"
-     u"2 falscher Aufruf, Schnittstelle oder Datei nicht nutzbar, 130 mit Strg+C abgebrochen.\n",
+     u"2 falscher Aufruf, Schnittstelle oder Datei nicht nutzbar; durch ein Signal beendet 128 + seine Nummer:\n"
+     u"130 Strg+C, 129 Terminal geschlossen, 141 Standardausgabe geschlossen, 143 SIGTERM.\n",
      u"Usage:\n"
      u"  %1 ports\n"
      u"  %1 send --port PORT [--type 24e|25e] [OPTIONS] 'AT…'\n"
@@ -395,9 +398,12 @@ constexpr Row kRows[] = {
      u"  --json             one JSON object per command and one for the summary\n"
      u"  --log FILE         append the session's record to FILE (readable by you only)\n"
      u"  --invert           set the alarm inputs inverted, as \"invert alert\" in the window\n"
+     u"  --value-from F     send: the command's secret value (AT+EGSMTPPW=\") from the first line of F\n"
+     u"                     (- standard input), not from the command line, which every user can read\n"
      u"\n"
      u"Exit status: 0 every command accepted, 1 a command refused or not answered,\n"
-     u"2 wrong call, port or file not usable, 130 ended by Ctrl+C.\n",
+     u"2 wrong call, port or file not usable; ended by a signal, 128 + its number:\n"
+     u"130 Ctrl+C, 129 terminal closed, 141 standard output closed, 143 SIGTERM.\n",
      u"Utilisation :\n"
      u"  %1 ports\n"
      u"  %1 send --port PORT [--type 24e|25e] [OPTIONS] 'AT…'\n"
@@ -412,9 +418,12 @@ constexpr Row kRows[] = {
      u"  --json             un objet JSON par commande et un pour le résumé\n"
      u"  --log FICHIER      ajouter le compte rendu de la session à FICHIER (lisible par vous seul)\n"
      u"  --invert           régler les entrées d'alarme inversées, comme \"invert alert\" dans la fenêtre\n"
+     u"  --value-from F     send : la valeur secrète de la commande (AT+EGSMTPPW=\") depuis la première ligne de F\n"
+     u"                     (- l'entrée standard), et non de la ligne de commande, que tout utilisateur peut lire\n"
      u"\n"
      u"Code de sortie : 0 toutes les commandes acceptées, 1 une commande refusée ou sans réponse,\n"
-     u"2 appel erroné, port ou fichier inutilisable, 130 interrompu par Ctrl+C.\n",
+     u"2 appel erroné, port ou fichier inutilisable ; arrêté par un signal, 128 + son numéro :\n"
+     u"130 Ctrl+C, 129 terminal fermé, 141 sortie standard fermée, 143 SIGTERM.\n",
      u"Uso:\n"
      u"  %1 ports\n"
      u"  %1 send --port PUERTO [--type 24e|25e] [OPCIONES] 'AT…'\n"
@@ -429,9 +438,12 @@ constexpr Row kRows[] = {
      u"  --json             un objeto JSON por comando y otro para el resumen\n"
      u"  --log ARCHIVO      añadir el registro de la sesión a ARCHIVO (legible solo por usted)\n"
      u"  --invert           ajustar las entradas de alarma invertidas, como \"invert alert\" en la ventana\n"
+     u"  --value-from A     send: el valor secreto del comando (AT+EGSMTPPW=\") de la primera línea de A\n"
+     u"                     (- la entrada estándar), no de la línea de comandos, que cualquier usuario puede leer\n"
      u"\n"
      u"Código de salida: 0 todos los comandos aceptados, 1 un comando rechazado o sin respuesta,\n"
-     u"2 llamada errónea, puerto o archivo no utilizable, 130 interrumpido con Ctrl+C.\n"},
+     u"2 llamada errónea, puerto o archivo no utilizable; terminado por una señal, 128 + su número:\n"
+     u"130 Ctrl+C, 129 terminal cerrado, 141 salida estándar cerrada, 143 SIGTERM.\n"},
     {AddedText::CliTryHelp,
      u"Mehr mit '%1 --help'.",
      u"Try '%1 --help'.",
@@ -507,6 +519,36 @@ constexpr Row kRows[] = {
      u"… %1 more bytes of the answer not shown",
      u"… %1 octets de plus de la réponse non affichés",
      u"… %1 bytes más de la respuesta sin mostrar"},
+    {AddedText::CliNoSecretValue,
+     u"%1 nimmt keinen geheimen Wert; --value-from gilt für %2",
+     u"%1 takes no secret value; --value-from is for %2",
+     u"%1 ne prend pas de valeur secrète ; --value-from sert à %2",
+     u"%1 no admite un valor secreto; --value-from sirve para %2"},
+    {AddedText::CliStandardInput,
+     u"Standardeingabe",
+     u"standard input",
+     u"entrée standard",
+     u"entrada estándar"},
+    {AddedText::CliValueFromTerminal,
+     u"die Standardeingabe ist ein Terminal, auf dem der Wert beim Tippen zu sehen wäre: übergeben Sie ihn über eine Pipe oder eine Datei",
+     u"standard input is a terminal, where the value would show as it is typed: give it through a pipe or from a file",
+     u"l'entrée standard est un terminal, où la valeur s'afficherait pendant la saisie : donnez-la par un tube ou dans un fichier",
+     u"la entrada estándar es un terminal, donde el valor se vería al escribirlo: páselo por una tubería o en un archivo"},
+    {AddedText::CliValueTooLong,
+     u"der Wert in %1 ist länger als %2 Byte",
+     u"the value in %1 is longer than %2 bytes",
+     u"la valeur dans %1 dépasse %2 octets",
+     u"el valor en %1 tiene más de %2 bytes"},
+    {AddedText::CliValueEmpty,
+     u"der Wert in %1 ist leer",
+     u"the value in %1 is empty",
+     u"la valeur dans %1 est vide",
+     u"el valor en %1 está vacío"},
+    {AddedText::CliValueNotSendable,
+     u"der Wert in %1 enthält ein Steuerzeichen oder ein Zeichen, das die Codepage des Modems nicht kennt",
+     u"the value in %1 holds a control character or a character the modem's code page lacks",
+     u"la valeur dans %1 contient un caractère de contrôle ou un caractère absent de la page de code du modem",
+     u"el valor en %1 contiene un carácter de control o un carácter que la página de códigos del módem no tiene"},
     {AddedText::DemoCannotStart,
      u"Die Demo kann nicht starten.",
      u"The demo cannot start.",

@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,7 +195,7 @@ ChildRun runOnSmallDisk(const QString &folder, const QString &disk, qint64 fill,
     const QString copy = folder + u".copy"_qs;
     QStringList command = disk.isEmpty() ? QStringList() : privateMounts();
     command << u"sh"_qs << u"-c"_qs << script << u"sh"_qs << folder << disk << QString::number(fill)
-            << QString::number(limit) << copy << QStringLiteral(PENDRAK_CLI) << arguments << u"--log"_qs
+            << QString::number(limit) << copy << QStringLiteral(PENDRAK_CLI_PATH) << arguments << u"--log"_qs
             << folder + u"/s.log"_qs;
     QProcess cli;
     QEventLoop loop;
@@ -912,6 +914,392 @@ private slots:
                                            .arg(pid)
                                            .toUtf8()),
                  r.errBytes.constData());
+    }
+
+private:
+    static constexpr int kChildDeadlineMs = 20000;
+
+    static QString cliPath() { return QString::fromUtf8(PENDRAK_CLI_PATH); }
+
+    // pendrak-cli as a shell starts it: the built program in a child, with the system's default
+    // signal dispositions whatever this process has, `ignored` ignored (as nohup leaves SIGHUP),
+    // and standard output or error on the descriptors given (-1: QProcess's own pipe).
+    static void prepare(QProcess &child, int ignored = 0, int out = -1, int err = -1)
+    {
+        child.setChildProcessModifier([ignored, out, err] {
+            for (const int number : {SIGHUP, SIGINT, SIGTERM, SIGPIPE})
+                ::signal(number, SIG_DFL);
+            if (ignored != 0)
+                ::signal(ignored, SIG_IGN);
+            sigset_t none;
+            ::sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            if (out >= 0)
+                ::dup2(out, STDOUT_FILENO);
+            if (err >= 0)
+                ::dup2(err, STDERR_FILENO);
+        });
+    }
+
+    // Waits for the child to end in the event loop, where a simulated modem of the test answers.
+    static bool finished(QProcess &child)
+    {
+        if (child.state() != QProcess::NotRunning) {
+            QEventLoop loop;
+            connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(kChildDeadlineMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return child.state() == QProcess::NotRunning;
+    }
+
+    // Whether the port is in exclusive mode, asked on a descriptor of its own: root opens it
+    // anyway, anyone else is refused while it is.
+    static bool exclusive(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return errno == EBUSY;
+        int flag = 0;
+        const bool asked = ::ioctl(fd, TIOCGEXCL, &flag) == 0;
+        ::close(fd);
+        return asked && flag != 0;
+    }
+
+    // The next line the program sends to a modem played by hand, up to its CR.
+    static QByteArray nextLine(const PtyPair &modem)
+    {
+        QByteArray line;
+        const QDeadlineTimer deadline(kChildDeadlineMs);
+        while (!line.endsWith('\r') && !deadline.hasExpired())
+            line += modem.read(1, int(qMax<qint64>(1, deadline.remainingTime())));
+        return line;
+    }
+
+    // What waits on the modem's side now, without waiting for more.
+    static QByteArray waiting(const PtyPair &modem)
+    {
+        char buffer[512];
+        const ssize_t n = ::read(modem.master(), buffer, sizeof buffer);
+        return n > 0 ? QByteArray(buffer, n) : QByteArray();
+    }
+
+    // One line from a pipe, up to its line feed.
+    static QByteArray lineFrom(int fd)
+    {
+        QByteArray line;
+        const QDeadlineTimer deadline(kChildDeadlineMs);
+        char byte = 0;
+        while (!line.endsWith('\n') && !deadline.hasExpired()) {
+            pollfd pfd{fd, POLLIN, 0};
+            if (::poll(&pfd, 1, int(qMax<qint64>(1, deadline.remainingTime()))) == 1 && ::read(fd, &byte, 1) == 1)
+                line += byte;
+            else if (pfd.revents & POLLHUP)
+                break;
+        }
+        return line;
+    }
+
+    // The signals a process catches ("SigCgt") or ignores ("SigIgn"), as /proc says them.
+    static quint64 signalSet(qint64 pid, const QByteArray &which)
+    {
+        QFile status(u"/proc/%1/status"_qs.arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(which + ':'))
+                return line.mid(which.size() + 1).trimmed().toULongLong(nullptr, 16);
+        }
+        return 0;
+    }
+    static quint64 bit(int signalNumber) { return quint64(1) << (signalNumber - 1); }
+
+    // Bytes of a program or a modem as a failure message shows them: control bytes escaped.
+    static QByteArray escaped(const QByteArray &bytes)
+    {
+        QByteArray shown;
+        for (const char byte : bytes) {
+            if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+                shown += byte;
+            else
+                shown += "\\x" + QByteArray::number(std::uint8_t(byte), 16).rightJustified(2, '0');
+        }
+        return shown;
+    }
+
+private slots:
+    // The terminal closing (SIGHUP), SIGTERM and Ctrl+C from outside end the run after the line
+    // being written: the port is closed and its exclusive mode released, the summary so far is
+    // printed, and the status is 128 + the signal. A standard error that nobody reads any more
+    // kills nothing; a hang-up ignored from the start (nohup) stays ignored.
+    void signalsEndTheRunAndReleaseThePort_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("hangUpIgnored"); // SIGHUP ignored at the start, and sent before the signal
+        QTest::addColumn<bool>("errorClosed");
+        QTest::addColumn<int>("status");
+        QTest::newRow("SIGHUP: the terminal closed") << int(SIGHUP) << false << false << 129;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false << false << 143;
+        QTest::newRow("SIGINT") << int(SIGINT) << false << false << 130;
+        QTest::newRow("SIGHUP, standard error read by nobody") << int(SIGHUP) << false << true << 129;
+        QTest::newRow("nohup: SIGHUP ignored, then SIGTERM") << int(SIGTERM) << true << false << 143;
+    }
+
+    void signalsEndTheRunAndReleaseThePort()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, hangUpIgnored);
+        QFETCH(bool, errorClosed);
+        QFETCH(int, status);
+        PtyPair silent;
+        QVERIFY(silent.isOpen());
+        int errorPipe[2] = {-1, -1};
+        if (errorClosed) {
+            QCOMPARE(::pipe2(errorPipe, O_CLOEXEC), 0);
+            ::close(errorPipe[0]);
+        }
+        QProcess child;
+        prepare(child, hangUpIgnored ? SIGHUP : 0, -1, errorPipe[1]);
+        child.start(cliPath(),
+                    {u"send"_qs, u"--port"_qs, silent.slavePath(), u"--timeout"_qs, u"60"_qs, u"AT+CFUN=1"_qs});
+        const bool started = child.waitForStarted(kChildDeadlineMs);
+        if (errorPipe[1] >= 0)
+            ::close(errorPipe[1]);
+        QVERIFY(started);
+        // The line on the wire: the port is open and the program waits for the answer.
+        QCOMPARE(nextLine(silent), QByteArray("AT+CFUN=1\r"));
+        QVERIFY(exclusive(silent.slavePath())); // what the end must undo, and proof that the check sees it
+
+        // While it waits: the hang-up caught unless ignored from the start, a closed pipe ignored.
+        const pid_t pid = pid_t(child.processId());
+        QCOMPARE(bool(signalSet(pid, "SigCgt") & bit(SIGHUP)), !hangUpIgnored);
+        QCOMPARE(bool(signalSet(pid, "SigIgn") & bit(SIGHUP)), hangUpIgnored);
+        QVERIFY(signalSet(pid, "SigCgt") & bit(signalNumber));
+        QVERIFY(signalSet(pid, "SigIgn") & bit(SIGPIPE));
+        if (hangUpIgnored)
+            QCOMPARE(::kill(pid, SIGHUP), 0); // changes nothing
+        QCOMPARE(::kill(pid, signalNumber), 0);
+        QVERIFY(finished(child));
+        const QByteArray out = child.readAllStandardOutput();
+        const QByteArray err = child.readAllStandardError();
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), status);
+        QCOMPARE(waiting(silent), QByteArray());
+        QVERIFY(!exclusive(silent.slavePath()));
+        QVERIFY2(out.contains("AT+CFUN=1") && out.contains("interrupted") && out.contains("\n1 commands: 0 accepted"),
+                 escaped(out).constData());
+        QCOMPARE(err, errorClosed ? QByteArray() : QByteArray("pendrak-cli: interrupted; the port is closed\n"));
+    }
+
+    // A reader of standard output that went away (`pendrak-cli … | head -1`) ends the run as
+    // SIGTERM does, with the status a shell shows for SIGPIPE (141): no line goes out after the
+    // one whose verdict found nobody to read it, the port is closed and released, and the summary
+    // goes to standard error, where it is read. A closed standard error as well kills nothing.
+    void aClosedOutputEndsTheRunAndReleasesThePort_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // the action first, then all but the port
+        QTest::addColumn<int>("readFirst");         // lines answered and read before the reader goes
+        QTest::addColumn<bool>("errorClosed");
+        QTest::addColumn<QByteArray>("summary"); // the start of standard error; empty: nobody reads it
+        const QStringList autoset{u"autoset"_qs, u"--type"_qs, u"25e"_qs, u"--reset-wait"_qs, u"0"_qs};
+        QTest::newRow("autoset, after the first verdict")
+            << autoset << 1 << false << QByteArray("2 commands: 2 accepted, 0 refused, 0 not answered;");
+        QTest::newRow("autoset --json") << autoset + QStringList{u"--json"_qs} << 1 << false
+                                        << QByteArray(
+                                               "{\"summary\":{\"accepted\":2,\"commands\":2,\"interrupted\":true");
+        QTest::newRow("send, before its verdict")
+            << QStringList{u"send"_qs, u"AT+CFUN=1"_qs} << 0 << false << QByteArray("1 commands: 1 accepted");
+        QTest::newRow("standard error closed too") << autoset << 1 << true << QByteArray();
+    }
+
+    void aClosedOutputEndsTheRunAndReleasesThePort()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, readFirst);
+        QFETCH(bool, errorClosed);
+        QFETCH(QByteArray, summary);
+        PtyPair modem;
+        QVERIFY(modem.isOpen());
+        int outPipe[2] = {-1, -1};
+        int errorPipe[2] = {-1, -1};
+        QCOMPARE(::pipe2(outPipe, O_CLOEXEC), 0);
+        const auto closeReader = qScopeGuard([&] {
+            if (outPipe[0] >= 0)
+                ::close(outPipe[0]);
+        });
+        if (errorClosed) {
+            QCOMPARE(::pipe2(errorPipe, O_CLOEXEC), 0);
+            ::close(errorPipe[0]);
+        }
+        QProcess child;
+        prepare(child, 0, outPipe[1], errorPipe[1]);
+        child.start(cliPath(),
+                    QStringList{arguments.first(), u"--port"_qs, modem.slavePath(), u"--timeout"_qs, u"60"_qs}
+                        + arguments.mid(1));
+        const bool started = child.waitForStarted(kChildDeadlineMs);
+        for (const int fd : {outPipe[1], errorPipe[1]}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+        QVERIFY(started);
+
+        QByteArray line = nextLine(modem);
+        for (int i = 0; i < readFirst; ++i) {
+            QVERIFY2(line.endsWith('\r'), escaped(line).constData());
+            modem.write("\r\nOK\r\n");
+            const QByteArray verdict = lineFrom(outPipe[0]);
+            QVERIFY2(verdict.contains("OK") && verdict.endsWith('\n'), escaped(verdict).constData());
+            line = nextLine(modem);
+        }
+        QVERIFY2(line.endsWith('\r'), escaped(line).constData());
+        ::close(outPipe[0]); // the reader goes away; the verdict of this line finds nobody
+        outPipe[0] = -1;
+        modem.write("\r\nOK\r\n");
+
+        QVERIFY(finished(child));
+        const QByteArray err = child.readAllStandardError();
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 128 + SIGPIPE);
+        QCOMPARE(waiting(modem), QByteArray()); // no line after it
+        QVERIFY(!exclusive(modem.slavePath()));
+        if (!summary.isEmpty()) {
+            QVERIFY2(err.startsWith(summary), escaped(err).constData());
+            QVERIFY2(err.endsWith("pendrak-cli: interrupted; the port is closed\n"), escaped(err).constData());
+        }
+    }
+
+    // send --value-from: the secret comes from a file or standard input, never from the command
+    // line that every user can read. The modem receives it as the expert panel sends the row with
+    // that value; the output and the record show only asterisks. What is not such a value, or
+    // not such a command, is refused before anything is sent.
+    void aSecretValueFromAFileOrStandardInput_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("source"); // file, stdin, null (empty standard input), terminal, missing, folder
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("sent"); // on the wire; empty: refused, with `said` on standard error
+        QTest::addColumn<QString>("said");
+        const QString send = u"send"_qs;
+        const QString password = u"AT+EGSMTPPW=\""_qs;
+        const QString type = u"25e"_qs;
+        QTest::newRow("from a file") << send << password << type << u"file"_qs << QByteArray("s3cr\xe2\x82\xact")
+                                     << QByteArray("AT+EGSMTPPW=\"s3cr\x80t\"\r") << QString();
+        QTest::newRow("from standard input") << send << password << type << u"stdin"_qs << QByteArray("493817\n")
+                                             << QByteArray("AT+EGSMTPPW=\"493817\"\r") << QString();
+        QTest::newRow("a line ended as on Windows")
+            << send << password << type << u"file"_qs << QByteArray("493817\r\n")
+            << QByteArray("AT+EGSMTPPW=\"493817\"\r") << QString();
+        QTest::newRow("the first line only")
+            << send << password << type << u"stdin"_qs << QByteArray("pw one\nnot this\n")
+            << QByteArray("AT+EGSMTPPW=\"pw one\"\r") << QString();
+        QTest::newRow("1024 bytes and a CR LF")
+            << send << password << type << u"file"_qs << QByteArray(1024, 'x') + "\r\n"
+            << "AT+EGSMTPPW=\"" + QByteArray(1024, 'x') + "\"\r" << QString();
+        QTest::newRow("an empty file") << send << password << type << u"file"_qs << QByteArray() << QByteArray()
+                                       << u"value.txt is empty"_qs;
+        QTest::newRow("a line end alone") << send << password << type << u"stdin"_qs << QByteArray("\r\n")
+                                          << QByteArray() << u"the value in standard input is empty"_qs;
+        QTest::newRow("empty standard input") << send << password << type << u"null"_qs << QByteArray() << QByteArray()
+                                              << u"the value in standard input is empty"_qs;
+        QTest::newRow("a control character")
+            << send << password << type << u"file"_qs << QByteArray("49\t3817\n") << QByteArray()
+            << u"value.txt holds a control character or a character the modem's code page lacks"_qs;
+        QTest::newRow("a character the code page lacks")
+            << send << password << type << u"stdin"_qs << QByteArray("\xc5\x81\xc3\xb3\x64\xc5\xba\n") << QByteArray()
+            << u"the value in standard input holds a control character or a character the modem's code page lacks"_qs;
+        QTest::newRow("not UTF-8") << send << password << type << u"file"_qs << QByteArray("\xe4pfel\n") << QByteArray()
+                                   << u"holds a control character"_qs;
+        QTest::newRow("a CR after 1024 bytes, then more")
+            << send << password << type << u"file"_qs << QByteArray(1024, 'x') + "\ry\n"
+            << QByteArray() << u"value.txt is longer than 1024 bytes"_qs;
+        QTest::newRow("more than 1024 bytes")
+            << send << password << type << u"stdin"_qs << QByteArray(1025, 'x') + '\n'
+            << QByteArray() << u"the value in standard input is longer than 1024 bytes"_qs;
+        QTest::newRow("no such file") << send << password << type << u"missing"_qs << QByteArray() << QByteArray()
+                                      << u"value.txt\": No such file or directory"_qs;
+        QTest::newRow("a folder") << send << password << type << u"folder"_qs << QByteArray() << QByteArray()
+                                  << u"\": not a regular file"_qs;
+        QTest::newRow("standard input is a terminal")
+            << send << password << type << u"terminal"_qs << QByteArray() << QByteArray()
+            << u"standard input is a terminal, where the value would show as it is typed"_qs;
+        QTest::newRow("a command that holds no secret")
+            << send << u"AT+EGSMTPUN=\""_qs << type << u"stdin"_qs << QByteArray("493817\n") << QByteArray()
+            << u"AT+EGSMTPUN=\" (GenPro25e) takes no secret value; --value-from is for AT+EGSMTPPW=\" (GenPro25e)"_qs;
+        QTest::newRow("the password's command on a GenPro24e")
+            << send << password << u"24e"_qs << u"stdin"_qs << QByteArray("493817\n") << QByteArray()
+            << u"AT+EGSMTPPW=\" (GenPro24e) takes no secret value"_qs;
+        QTest::newRow("the value typed as well, masked where refused")
+            << send << u"AT+EGSMTPPW=\"493817\""_qs << type << u"stdin"_qs << QByteArray("493817\n") << QByteArray()
+            << u"AT+EGSMTPPW=\"******\" (GenPro25e) takes no secret value"_qs;
+        QTest::newRow("not for a sequence")
+            << u"autoset"_qs << QString() << type << u"stdin"_qs << QByteArray("493817\n") << QByteArray()
+            << u"unknown argument: --value-from"_qs;
+    }
+
+    void aSecretValueFromAFileOrStandardInput()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, command);
+        QFETCH(QString, type);
+        QFETCH(QString, source);
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(u"session.log"_qs);
+        QString from = u"-"_qs;
+        PtyPair terminal;
+        QProcess child;
+        prepare(child);
+        if (source == u"file") {
+            from = dir.filePath(u"value.txt"_qs);
+            QVERIFY(writeFile(from, content));
+        } else if (source == u"missing") {
+            from = dir.filePath(u"value.txt"_qs);
+        } else if (source == u"folder") {
+            from = dir.path();
+        } else if (source == u"null") {
+            child.setStandardInputFile(QProcess::nullDevice());
+        } else if (source == u"terminal") {
+            child.setStandardInputFile(terminal.slavePath());
+        }
+        PtyModem modem;
+        QStringList arguments{
+            action,      u"--port"_qs, modem.slavePath(),  u"--type"_qs, type, u"--timeout"_qs, u"5"_qs,
+            u"--log"_qs, log,          u"--value-from"_qs, from};
+        if (!command.isEmpty())
+            arguments << command;
+        child.start(cliPath(), arguments);
+        QVERIFY(child.waitForStarted(kChildDeadlineMs));
+        if (source == u"stdin") {
+            child.write(content);
+            child.closeWriteChannel();
+        }
+        QVERIFY(finished(child));
+        const QByteArray out = child.readAllStandardOutput();
+        const QByteArray err = child.readAllStandardError();
+        const QByteArray record = readFile(log);
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(modem.received(), sent);
+        if (sent.isEmpty()) {
+            QCOMPARE(child.exitCode(), 2);
+            QVERIFY2(err.startsWith("pendrak-cli: ") && err.contains(said.toUtf8()), escaped(err).constData());
+            QVERIFY2(out.isEmpty(), escaped(out).constData());
+            return;
+        }
+        QCOMPARE(child.exitCode(), 0);
+        const QString value = modem.simulator().state().smtpPassword;
+        QCOMPARE(u"AT+EGSMTPPW=\""_qs + value + u"\"\r"_qs, Cp1252::decode(sent));
+        const QByteArray masked = "AT+EGSMTPPW=\"" + QByteArray(value.size(), '*') + '"';
+        QVERIFY2(out.startsWith(masked + '\n') && out.contains('\n' + masked + ' '),
+                 escaped(out).constData()); // echo, verdict
+        QVERIFY2(record.contains(" > " + masked + '\n'), escaped(record).constData());
+        for (const QByteArray &shown : {out, err, record}) {
+            QVERIFY2(!shown.contains(value.toUtf8()) && !shown.contains(Cp1252::encode(value)),
+                     escaped(shown).constData());
+        }
     }
 };
 

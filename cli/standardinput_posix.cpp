@@ -1,0 +1,5 @@
+#include "standardinput.h"
+
+#include <unistd.h>
+
+bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
