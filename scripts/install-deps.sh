@@ -43,9 +43,10 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 if [ -n "${sources_needed:-}" ]; then
   # The source lines of the archives this machine already takes its packages from, for its own
-  # release: the same addresses, components and keys, with "deb-src" for "deb".
+  # release: the same addresses, components and keys, with "deb-src" for "deb". Either file kind
+  # may be missing (Debian 12 has no sources.list, only debian.sources).
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  stanzas=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v release="$codename" '
+  stanzas=$({ cat /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } | awk -v release="$codename" '
     BEGIN { RS = ""; FS = "\n" }
     {
       types = ""; suites = ""; enabled = "yes"
@@ -66,7 +67,7 @@ if [ -n "${sources_needed:-}" ]; then
       }
       print ""
     }')
-  lines=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | awk -v release="$codename" '
+  lines=$({ cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } | awk -v release="$codename" '
     { sub(/#.*/, "") }
     $1 == "deb" {
       n = 0; options = ""

@@ -16,6 +16,7 @@ struct CliRun {
     QString err;
 };
 
+// Everything written to `file`, which is closed.
 inline QByteArray contentOf(std::FILE *file)
 {
     std::rewind(file);

@@ -953,19 +953,6 @@ private:
         return child.state() == QProcess::NotRunning;
     }
 
-    // Whether the port is in exclusive mode, asked on a descriptor of its own: root opens it
-    // anyway, anyone else is refused while it is.
-    static bool exclusive(const QString &path)
-    {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return errno == EBUSY;
-        int flag = 0;
-        const bool asked = ::ioctl(fd, TIOCGEXCL, &flag) == 0;
-        ::close(fd);
-        return asked && flag != 0;
-    }
-
     // The next line the program sends to a modem played by hand, up to its CR.
     static QByteArray nextLine(const PtyPair &modem)
     {
@@ -1068,7 +1055,7 @@ private slots:
         QVERIFY(started);
         // The line on the wire: the port is open and the program waits for the answer.
         QCOMPARE(nextLine(silent), QByteArray("AT+CFUN=1\r"));
-        QVERIFY(exclusive(silent.slavePath())); // what the end must undo, and proof that the check sees it
+        QVERIFY(isExclusive(silent.slavePath())); // what the end must undo, and proof that the check sees it
 
         // While it waits: the hang-up caught unless ignored from the start, a closed pipe ignored.
         const pid_t pid = pid_t(child.processId());
@@ -1085,7 +1072,7 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), status);
         QCOMPARE(waiting(silent), QByteArray());
-        QVERIFY(!exclusive(silent.slavePath()));
+        QVERIFY(!isExclusive(silent.slavePath()));
         QVERIFY2(out.contains("AT+CFUN=1") && out.contains("interrupted") && out.contains("\n1 commands: 0 accepted"),
                  escaped(out).constData());
         QCOMPARE(err, errorClosed ? QByteArray() : QByteArray("pendrak-cli: interrupted; the port is closed\n"));
@@ -1161,7 +1148,7 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 128 + SIGPIPE);
         QCOMPARE(waiting(modem), QByteArray()); // no line after it
-        QVERIFY(!exclusive(modem.slavePath()));
+        QVERIFY(!isExclusive(modem.slavePath()));
         if (!summary.isEmpty()) {
             QVERIFY2(err.startsWith(summary), escaped(err).constData());
             QVERIFY2(err.endsWith("pendrak-cli: interrupted; the port is closed\n"), escaped(err).constData());

@@ -1,3 +1,4 @@
+#include "clirunner.h"
 #include "terminaltext.h"
 
 #include <QJsonDocument>
@@ -43,13 +44,7 @@ QByteArray written(const QStringList &lines)
 {
     std::FILE *file = std::tmpfile();
     TerminalText::writeLines(file, lines);
-    std::rewind(file);
-    QByteArray bytes;
-    char buffer[256];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
-        bytes.append(buffer, qsizetype(n));
-    std::fclose(file);
-    return bytes;
+    return contentOf(file);
 }
 
 } // namespace

@@ -82,19 +82,6 @@ int runChild(int argc, char *argv[], const QByteArray &mode)
 
 // --- the test ---------------------------------------------------------------------------------
 
-// Whether the device is in exclusive mode, asked on a descriptor of its own: root opens it
-// anyway, anyone else is refused while it is.
-bool exclusive(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == EBUSY;
-    int flag = 0;
-    const bool asked = ::ioctl(fd, TIOCGEXCL, &flag) == 0;
-    ::close(fd);
-    return asked && flag != 0;
-}
-
 } // namespace
 
 class TestTermination : public QObject
@@ -158,7 +145,7 @@ private slots:
         QProcess child;
         QByteArray output;
         QVERIFY2(startConnected(child, pty, mode, output), output.constData());
-        QVERIFY(exclusive(pty.slavePath())); // what the end must undo, and proof that the check sees it
+        QVERIFY(isExclusive(pty.slavePath())); // what the end must undo, and proof that the check sees it
 
         QCOMPARE(::kill(pid_t(child.processId()), signalNumber), 0);
         QVERIFY2(finish(child, output), output.constData());
@@ -166,7 +153,7 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
         QVERIFY2(output.contains("signal " + QByteArray::number(signalNumber) + "\n"), output.constData());
         QVERIFY2(output.endsWith("port closed\n"), output.constData()); // by the window, before main() returned
-        QVERIFY(!exclusive(pty.slavePath()));
+        QVERIFY(!isExclusive(pty.slavePath()));
     }
 
     void anExitWithThePortOpenReleasesIt()
@@ -180,7 +167,7 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 1);
         QVERIFY2(!output.contains("port"), output.constData()); // the window never closed it
-        QVERIFY(!exclusive(pty.slavePath()));
+        QVERIFY(!isExclusive(pty.slavePath()));
     }
 
     // What the cases above guard against: a process that dies leaves the pseudo-terminal in
@@ -195,7 +182,7 @@ private slots:
         child.kill();
         QVERIFY2(finish(child, output), output.constData());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        QVERIFY(exclusive(pty.slavePath()));
+        QVERIFY(isExclusive(pty.slavePath()));
     }
 };
 

@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/fsuid.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,6 +42,19 @@ public:
 private:
     bool m_root;
 };
+
+// Whether the device is in exclusive mode, asked on a descriptor of its own: root opens it
+// anyway, anyone else is refused while it is.
+inline bool isExclusive(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY;
+    int flag = 0;
+    const bool asked = ::ioctl(fd, TIOCGEXCL, &flag) == 0;
+    ::close(fd);
+    return asked && flag != 0;
+}
 
 // A pseudo-terminal whose master side the test holds, playing the modem; the program under test
 // opens slavePath() as its serial port.
