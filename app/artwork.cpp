@@ -103,7 +103,8 @@ QIcon glyph(Glyph which)
 {
     // The file names scripts/render-glyphs.sh gives the images of data/glyphs/*.svg.
     static constexpr const char16_t *names[]
-        = {u"connect", u"disconnect", u"sendall", u"load", u"save", u"done", u"confirm", u"cancel", u"info"};
+        = {u"connect", u"disconnect", u"sendall", u"load",    u"save",    u"done",
+           u"confirm", u"cancel",     u"info",    u"pending", u"refused", u"unanswered"};
     static_assert(std::size(names) == std::size(AllGlyphs));
     static std::array<QIcon, std::size(AllGlyphs)> icons;
     QIcon &icon = icons[size_t(which)];

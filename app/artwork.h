@@ -9,9 +9,25 @@
 // drawn for it, which it carries as images in its resources.
 namespace Artwork {
 
-enum class Glyph { Connect, Disconnect, SendAll, Load, Save, Done, Confirm, Cancel, Info };
-inline constexpr Glyph AllGlyphs[] = {Glyph::Connect, Glyph::Disconnect, Glyph::SendAll, Glyph::Load, Glyph::Save,
-                                      Glyph::Done,    Glyph::Confirm,    Glyph::Cancel,  Glyph::Info};
+// A step button shows Pending until its step is done, then where the modem's answers put it:
+// Done (accepted), Refused, or Unanswered.
+enum class Glyph {
+    Connect,
+    Disconnect,
+    SendAll,
+    Load,
+    Save,
+    Done,
+    Confirm,
+    Cancel,
+    Info,
+    Pending,
+    Refused,
+    Unanswered
+};
+inline constexpr Glyph AllGlyphs[]
+    = {Glyph::Connect, Glyph::Disconnect, Glyph::SendAll, Glyph::Load,    Glyph::Save,    Glyph::Done,
+       Glyph::Confirm, Glyph::Cancel,     Glyph::Info,    Glyph::Pending, Glyph::Refused, Glyph::Unanswered};
 
 QPixmap flag(I18n::Language language, const QSize &size);
 QPixmap logo(const QSize &size);

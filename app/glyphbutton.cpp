@@ -13,22 +13,30 @@ void GlyphButton::setMargin(int margin)
     update();
 }
 
-void GlyphButton::setDone(bool done)
+void GlyphButton::setLook(Look look)
 {
-    if (m_done == done)
+    if (m_look == look)
         return;
-    m_done = done;
+    m_look = look;
     if (m_margin < 0)
-        setLayoutDirection(done ? Qt::RightToLeft : Qt::LeftToRight);
+        setLayoutDirection(look != Look::NotDone ? Qt::RightToLeft : Qt::LeftToRight);
     update();
 }
+
+void GlyphButton::setLookGlyph(Look look, const QIcon &glyph)
+{
+    m_lookGlyphs.insert(look, glyph);
+    update();
+}
+
+QIcon GlyphButton::shownGlyph() const { return m_lookGlyphs.value(m_look, icon()); }
 
 QRect GlyphButton::captionRect() const
 {
     if (m_margin < 0)
         return rect();
     const int glyphWidth = iconSize().width();
-    const int left = m_done ? 0 : m_margin + glyphWidth;
+    const int left = m_look != Look::NotDone ? 0 : m_margin + glyphWidth;
     return QRect(left, 0, width() - m_margin - glyphWidth, height()).adjusted(2, 0, -2, 0);
 }
 
@@ -43,7 +51,7 @@ QFont GlyphButton::captionFont() const
 
 void GlyphButton::paintEvent(QPaintEvent *event)
 {
-    if (m_margin < 0 || icon().isNull()) {
+    if (m_margin < 0 || shownGlyph().isNull()) {
         QPushButton::paintEvent(event);
         return;
     }
@@ -55,9 +63,9 @@ void GlyphButton::paintEvent(QPaintEvent *event)
     painter.drawControl(QStyle::CE_PushButton, option);
 
     const QSize glyph = iconSize();
-    const int glyphX = m_done ? width() - m_margin - glyph.width() : m_margin;
+    const int glyphX = m_look != Look::NotDone ? width() - m_margin - glyph.width() : m_margin;
     const QRect glyphRect(glyphX, (height() - glyph.height()) / 2, glyph.width(), glyph.height());
-    icon().paint(&painter, glyphRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    shownGlyph().paint(&painter, glyphRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
 
     painter.setFont(captionFont());
     painter.drawItemText(captionRect(), Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(),

@@ -127,8 +127,12 @@ void MainWindow::setupPictures()
     ui->loadButton->setIcon(Artwork::glyph(Glyph::Load));
     ui->saveButton->setIcon(Artwork::glyph(Glyph::Save));
     for (GlyphButton *step : {ui->autosetButton, ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton,
-                              ui->setIdentityButton, ui->setSmsTextButton})
-        step->setIcon(Artwork::glyph(Glyph::Done));
+                              ui->setIdentityButton, ui->setSmsTextButton}) {
+        step->setIcon(Artwork::glyph(Glyph::Pending));
+        step->setLookGlyph(GlyphButton::Look::Accepted, Artwork::glyph(Glyph::Done));
+        step->setLookGlyph(GlyphButton::Look::Refused, Artwork::glyph(Glyph::Refused));
+        step->setLookGlyph(GlyphButton::Look::NotAnswered, Artwork::glyph(Glyph::Unanswered));
+    }
 }
 
 void MainWindow::connectSignals()

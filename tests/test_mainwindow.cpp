@@ -40,10 +40,10 @@ private slots:
         QTest::addColumn<int>("glyph");
         QTest::addColumn<int>("size");
         const std::pair<const char *, Artwork::Glyph> rows[] = {
-            {"connectButton", Artwork::Glyph::Connect}, {"disconnectButton", Artwork::Glyph::Disconnect},
-            {"sendAllButton", Artwork::Glyph::SendAll}, {"loadButton", Artwork::Glyph::Load},
-            {"saveButton", Artwork::Glyph::Save},       {"autosetButton", Artwork::Glyph::Done},
-            {"setSmsTextButton", Artwork::Glyph::Done}, {"infoButton", Artwork::Glyph::Info},
+            {"connectButton", Artwork::Glyph::Connect},    {"disconnectButton", Artwork::Glyph::Disconnect},
+            {"sendAllButton", Artwork::Glyph::SendAll},    {"loadButton", Artwork::Glyph::Load},
+            {"saveButton", Artwork::Glyph::Save},          {"autosetButton", Artwork::Glyph::Pending},
+            {"setSmsTextButton", Artwork::Glyph::Pending}, {"infoButton", Artwork::Glyph::Info},
         };
         for (const auto &[button, glyph] : rows)
             QTest::newRow(button) << QString::fromLatin1(button) << int(glyph)
@@ -80,6 +80,30 @@ private slots:
             seen.insert(QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
         }
         QCOMPARE(seen.size(), int(std::size(Artwork::AllGlyphs)));
+    }
+
+    // A step button's four looks read apart: not done shows a glyph on the left that is no tick,
+    // the others each their own glyph on the right.
+    void stepLooksAreDistinct()
+    {
+        auto *step = child<GlyphButton>(u"setPhoneNumbersButton"_qs);
+        const int glyph = step->iconSize().width();
+        const QRect left(step->margin(), (step->height() - glyph) / 2, glyph, glyph);
+        const QRect right(step->width() - step->margin() - glyph, left.y(), glyph, glyph);
+        QSet<QByteArray> seen;
+        for (const GlyphButton::Look look : {GlyphButton::Look::NotDone, GlyphButton::Look::Accepted,
+                                             GlyphButton::Look::Refused, GlyphButton::Look::NotAnswered}) {
+            step->setLook(look);
+            const QImage shown = step->grab().toImage();
+            const QImage glyphShown = shown.copy(look == GlyphButton::Look::NotDone ? left : right);
+            const QImage otherSide = shown.copy(look == GlyphButton::Look::NotDone ? right : left);
+            QVERIFY2(glyphShown != otherSide, "the glyph is not where the look puts it");
+            seen.insert(QByteArray(reinterpret_cast<const char *>(glyphShown.constBits()), glyphShown.sizeInBytes()));
+        }
+        QCOMPARE(seen.size(), 4);
+        step->setLook(GlyphButton::Look::NotDone);
+        const QImage pending = Artwork::glyph(Artwork::Glyph::Pending).pixmap(QSize(16, 16)).toImage();
+        QVERIFY(pending != Artwork::glyph(Artwork::Glyph::Done).pixmap(QSize(16, 16)).toImage());
     }
 
     void controlsAtStart_data()
