@@ -17,6 +17,7 @@
 #include "sequencecommands.h"
 #include "sequencerunner.h"
 #include "smstextdialog.h"
+#include "stepverdicts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -77,7 +78,8 @@ MainWindow::MainWindow(const ToolSettings &settings, const QString &statePath, Q
     m_pollTimer->setObjectName(QStringLiteral("pollTimer"));
     m_pollTimer->setInterval(Modem::CounterStepMs);
     m_pollTimer->setTimerType(Qt::PreciseTimer);
-    m_sequences = new SequenceRunner(*this, stepButtons(), ui->sendAllProgress, this);
+    m_sequences = new SequenceRunner(*this, ui->sendAllProgress, this);
+    m_verdicts = new StepVerdicts(stepButtons(), this);
 
     setupPictures();
     connectSignals();
@@ -153,6 +155,10 @@ void MainWindow::connectSignals()
     connect(m_pollTimer, &QTimer::timeout, this, &MainWindow::onPollTimer);
     connect(m_link, &ModemLink::lateReport, this, &MainWindow::reportPoll);
     connect(m_sequences, &SequenceRunner::finished, this, &MainWindow::enableSequenceButtons);
+    connect(m_sequences, &SequenceRunner::finished, m_verdicts, &StepVerdicts::endRun);
+    connect(m_sequences, &SequenceRunner::stepCarriedOut, m_verdicts, &StepVerdicts::stepCarriedOut);
+    connect(m_sequences, &SequenceRunner::marksTakenBack, m_verdicts, &StepVerdicts::takeBack);
+    connect(m_verdicts, &StepVerdicts::summaryReady, this, &MainWindow::showSummary);
     connect(ui->portList, &PortComboBox::aboutToShowPopup, this, &MainWindow::onPortListOpened);
     connect(ui->portList, &QComboBox::currentIndexChanged, this, &MainWindow::updatePortToolTip);
     connect(ui->expertModeBox, &QCheckBox::clicked, this, &MainWindow::onExpertModeClicked);
@@ -329,6 +335,7 @@ void MainWindow::applyLanguage(Language language)
     const LanguageTable &table = languageTable(language);
     m_language = language;
     m_qtTranslations.use(language);
+    m_verdicts->setNoAnswerText(I18n::addedText(language, I18n::AddedText::NoAnswer));
 
     ui->parameterList->clear();
     for (const char16_t *entry : table.parameters)
@@ -450,6 +457,7 @@ void MainWindow::onPollTimer()
         // Nothing came after the last read: a tail held back as a secret's possible beginning is not.
         if (!(poll.eventMask & ModemLink::RxChar))
             showHeldAnswer();
+        m_verdicts->poll();
     }
     m_sequences->advance();
 }
@@ -479,8 +487,10 @@ void MainWindow::onReceiveNotification(std::uint32_t eventMask, std::int32_t wai
 {
     if (!(eventMask & ModemLink::RxChar))
         return;
-    if (const QByteArray shown = m_answerMask.feed(m_link->read(waiting)); !shown.isEmpty())
+    const QByteArray received = m_link->read(waiting);
+    if (const QByteArray shown = m_answerMask.feed(received); !shown.isEmpty())
         m_answers->append(shown);
+    m_verdicts->received(received); // a summary it completes follows the answer
 }
 
 void MainWindow::showHeldAnswer()
@@ -503,7 +513,36 @@ bool MainWindow::sendCommandFields()
         if (field->echoMode() == QLineEdit::Password)
             m_answerMask.add(Cp1252::encode(field->text()));
     }
-    return m_link->send(ui->commandField->text() + m_userValue->text() + ui->appendixField->text());
+    const QString line = ui->commandField->text() + m_userValue->text() + ui->appendixField->text();
+    if (!m_link->send(line))
+        return false;
+    if (!line.isEmpty()) // an empty cell sends nothing, and nothing answers it
+        m_verdicts->lineSent(Cp1252::encode(line), shownCommand());
+    return true;
+}
+
+// The command as the fields show it, a password field's content as its dots do.
+QString MainWindow::shownCommand() const
+{
+    const auto shown = [](const QLineEdit *field) {
+        return field->echoMode() == QLineEdit::Normal ? field->text() : QString(field->text().size(), u'*');
+    };
+    return shown(ui->commandField) + shown(ui->userValueField) + shown(ui->appendixField);
+}
+
+// After a sequence, once every line of it has its verdict: the counts, then each refused or
+// unanswered line with the modem's answer.
+void MainWindow::showSummary(const Modem::SentLines::Summary &summary)
+{
+    using I18n::AddedText;
+    showHeldAnswer();
+    m_answers->appendNote(I18n::Phrase(AddedText::SequenceSummary,
+                                       {QString::number(summary.lines), QString::number(summary.accepted),
+                                        QString::number(summary.refused), QString::number(summary.notAnswered)})
+                              .in(m_language));
+    const QString noAnswer = I18n::addedText(m_language, AddedText::NoAnswer);
+    for (const Modem::SentLines::Problem &problem : summary.problems)
+        m_answers->appendNote(u"  "_qs + StepVerdicts::problemText(problem, noAnswer));
 }
 
 void MainWindow::onSendClicked()
@@ -524,11 +563,7 @@ std::optional<I18n::Phrase> MainWindow::withheldFields() const
     const std::optional<Modem::Setting> setting = m_table.withheldSetting(m_fieldsRow, m_fieldsType);
     if (!setting)
         return std::nullopt;
-    // The command as the fields show it, a password field's content as its dots do.
-    const auto shown = [](const QLineEdit *field) {
-        return field->echoMode() == QLineEdit::Normal ? field->text() : QString(field->text().size(), u'*');
-    };
-    return m_settings.notSent(*setting, shown(ui->commandField) + shown(ui->userValueField) + shown(ui->appendixField));
+    return m_settings.notSent(*setting, shownCommand());
 }
 
 void MainWindow::fillCommandFields(const Modem::Send &send)
@@ -566,12 +601,14 @@ void MainWindow::enableSequenceButtons()
 
 void MainWindow::onAutosetClicked()
 {
+    m_verdicts->beginRun();
     m_sequences->start(SequenceRunner::Sequence::Autoset);
     enableSequenceButtons();
 }
 
 void MainWindow::onSendAllClicked()
 {
+    m_verdicts->beginRun();
     m_sequences->start(SequenceRunner::Sequence::SendAll);
     enableSequenceButtons();
 }

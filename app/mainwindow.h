@@ -11,6 +11,7 @@
 #include "schedules.h"
 #include "secretmask.h"
 #include "sends.h"
+#include "sentlines.h"
 #include "sequencerunner.h"
 #include "toolsettings.h"
 
@@ -24,6 +25,7 @@
 
 class DemoModem;
 class GlyphButton;
+class StepVerdicts;
 class LineInput;
 class IdentityDialog;
 class InfoWindow;
@@ -122,6 +124,8 @@ private:
     QString unusablePortsText() const;
     void onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting);
     void showHeldAnswer();
+    void showSummary(const Modem::SentLines::Summary &summary);
+    QString shownCommand() const;
     void connectionLost();
     void fillCommandFields(const Modem::Send &send);
     // Why the row in the command fields is not sent, if it is not: its setting could not be read.
@@ -173,6 +177,7 @@ private:
 
     QTimer *m_pollTimer;
     SequenceRunner *m_sequences = nullptr;
+    StepVerdicts *m_verdicts = nullptr; // what the modem made of each step's lines
 };
 
 // The entry of `combo` that its text selects, or -1 for typed text that matches no entry.

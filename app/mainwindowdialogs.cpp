@@ -10,6 +10,7 @@
 #include "messagebox.h"
 #include "phonenumberdialog.h"
 #include "smstextdialog.h"
+#include "stepverdicts.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -240,6 +241,7 @@ void MainWindow::sendFromDialog(const Modem::Send &send, GlyphButton *button)
 {
     ui->parameterList->setCurrentIndex(send.row);
     fillCommandFields(send);
+    const std::array<GlyphButton *, 5> steps = stepButtons();
     if (sendCommandFields())
-        button->setDone(true);
+        m_verdicts->stepCarriedOut(int(std::ranges::find(steps, button) - steps.begin()));
 }

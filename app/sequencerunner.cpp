@@ -1,18 +1,14 @@
 #include "sequencerunner.h"
 
-#include "glyphbutton.h"
-
 #include <QApplication>
 #include <QProgressBar>
 #include <QTimer>
 
 #include <utility>
 
-SequenceRunner::SequenceRunner(Host &host, const std::array<GlyphButton *, 5> &stepButtons, QProgressBar *progress,
-                               QObject *parent)
+SequenceRunner::SequenceRunner(Host &host, QProgressBar *progress, QObject *parent)
     : QObject(parent)
     , m_host(host)
-    , m_stepButtons(stepButtons)
     , m_progress(progress)
     , m_autosetTimer(new QTimer(this))
     , m_sendAllTimer(new QTimer(this))
@@ -38,8 +34,7 @@ bool SequenceRunner::start(Sequence sequence)
     m_marked = false;
     if (sequence == Sequence::SendAll) {
         m_progress->setValue(0);
-        for (GlyphButton *step : m_stepButtons)
-            step->setDone(false);
+        emit marksTakenBack();
     }
     timerOf(sequence)->start();
     showWaitCursor();
@@ -50,8 +45,7 @@ void SequenceRunner::stop()
 {
     m_autosetTimer->stop();
     m_sendAllTimer->stop();
-    for (GlyphButton *step : m_stepButtons)
-        step->setDone(false);
+    emit marksTakenBack();
     m_progress->hide();
     restoreCursor();
 }
@@ -81,7 +75,7 @@ void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
         // Met on every tick until the clock moves on; the lines it marks are those sent since the
         // mark before it.
         if (!m_unsentSinceMark)
-            m_stepButtons[std::size_t(step.slot)]->setDone(true);
+            emit stepCarriedOut(step.slot);
         m_marked = true;
         break;
     case StepAction::RestoreCursor:

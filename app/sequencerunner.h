@@ -9,7 +9,6 @@
 #include <optional>
 #include <span>
 
-class GlyphButton;
 class QProgressBar;
 class QTimer;
 
@@ -17,9 +16,9 @@ class QTimer;
 // counter. Each has its 20 ms timer: a tick carries out every step of the schedule whose value
 // equals the counter; the window's 100 ms poll moves the counter on with advance(), and a send
 // moves it on itself, so each step fires once. What a step sends is the modem unit's to decide
-// and the window's to send; here is what is seen of a run: the progress bar, the wait cursor, the
-// done marks of the five step buttons (never for a step one of whose lines did not go out), and the
-// end. One sequence runs at a time.
+// and the window's to send; here is what is seen of a run: the progress bar, the wait cursor, which
+// step button's lines were carried out (never a step one of whose lines did not go out: what the
+// modem made of them is the window's to read), and the end. One sequence runs at a time.
 class SequenceRunner : public QObject
 {
     Q_OBJECT
@@ -42,8 +41,7 @@ public:
         virtual bool sendWithValue(const Modem::Send &send) = 0;
     };
 
-    SequenceRunner(Host &host, const std::array<GlyphButton *, 5> &stepButtons, QProgressBar *progress,
-                   QObject *parent);
+    SequenceRunner(Host &host, QProgressBar *progress, QObject *parent);
     ~SequenceRunner() override;
 
     bool running() const;
@@ -63,6 +61,11 @@ public slots:
 signals:
     // A sequence ended by its last step; the buttons that start one may be enabled again.
     void finished();
+    // The lines sent since the step before are those of the step button `slot`, every one of
+    // them out on the line.
+    void stepCarriedOut(int slot);
+    // Every step button goes back to "not done".
+    void marksTakenBack();
 
 private:
     void run(std::span<const Modem::ScheduleStep> steps, Sequence sequence);
@@ -74,7 +77,6 @@ private:
     QTimer *timerOf(Sequence sequence) const;
 
     Host &m_host;
-    std::array<GlyphButton *, 5> m_stepButtons;
     QProgressBar *m_progress;
     QTimer *m_autosetTimer;
     QTimer *m_sendAllTimer;

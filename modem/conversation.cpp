@@ -9,6 +9,10 @@ int Conversation::send(const QByteArray &line, qint64 atMs, bool probe)
 {
     Line sent;
     sent.bytes = line;
+    for (const QByteArray &part : line.split('\n')) {
+        if (!part.trimmed().isEmpty())
+            sent.echoParts.append(part);
+    }
     sent.probe = probe;
     sent.facts = commandLineFacts(line);
     sent.verdict.sentAtMs = atMs;
@@ -99,10 +103,12 @@ bool Conversation::takeEcho(const QByteArray &line)
 {
     for (int i = 0; i < int(m_lines.size()); ++i) {
         Line &open = m_lines[std::size_t(i)];
-        if (!isOpen(i) || open.verdict.echoed || open.bytes != line)
+        if (!isOpen(i) || open.verdict.echoed || open.echoParts.value(open.echoMatched) != line)
             continue;
-        open.verdict.echoed = true;
-        m_echo = Echo::On;
+        if (++open.echoMatched == open.echoParts.size()) {
+            open.verdict.echoed = true;
+            m_echo = Echo::On;
+        }
         return true;
     }
     return false;

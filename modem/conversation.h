@@ -53,6 +53,8 @@ private:
     enum class State { Waiting, Overdue, Decided, Closed };
     struct Line {
         QByteArray bytes;
+        QList<QByteArray> echoParts; // its echo as received lines: a line feed in a value ends one
+        int echoMatched = 0;
         bool probe = false;
         CommandLineFacts facts;
         State state = State::Waiting;

@@ -31,7 +31,7 @@ QList<int> SentLines::expire(qint64 nowMs)
 
 void SentLines::assignUnassigned(int step)
 {
-    m_steps[step] = m_unassigned;
+    m_steps[step] += m_unassigned;
     m_unassigned.clear();
 }
 

@@ -41,7 +41,8 @@ public:
     QList<int> expire(qint64 nowMs);
 
     const LineVerdict &verdict(int line) const { return m_conversation.verdict(line); }
-    // The lines sent since the step's look was last taken back or given: now the step's own.
+    // The lines sent since a step was last carried out are now `step`'s too: its look is the worst
+    // of all its lines since it was last taken back.
     void assignUnassigned(int step);
     // A step's look goes back to "not done": its lines are forgotten.
     void clearStep(int step) { m_steps.remove(step); }

@@ -145,6 +145,12 @@ private slots:
         // V.250 6.2.4: E0 ends the echo; the next answer comes without one.
         QTest::newRow("echo turned off") << QList<QByteArray>{">ATE0", "<ATE0\r\r\nOK\r\n", ">AT+B", "<\r\nERROR\r\n"}
                                          << QStringList{u"OK"_qs, u"ERROR"_qs} << none;
+        // A line feed in a value (an SMS text of two lines) goes to the modem and comes back in
+        // the echo, where it ends a received line.
+        QTest::newRow("an echo over two lines")
+            << QList<QByteArray>{">AT+A", ">AT+EGSMS=1,\"Pump\nfailed\"", ">AT+C",
+                                 "<AT+A\r\r\nOK\r\nAT+EGSMS=1,\"Pump\nfailed\"\r\r\nERROR\r\nAT+C\r\r\nOK\r\n"}
+            << QStringList{u"OK"_qs, u"ERROR"_qs, u"OK"_qs} << none;
         // With echo on, a code before a line's echo is not that line's.
         QTest::newRow("a stray code before the echo")
             << QList<QByteArray>{">AT+A", "<AT+A\r\r\nOK\r\n", ">AT+B", "<\r\nOK\r\nAT+B\r\r\nERROR\r\n"}

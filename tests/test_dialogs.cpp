@@ -212,7 +212,10 @@ private slots:
         const ConfigurationSet &set = window->configurationSet();
         QCOMPARE((QStringList{set.phoneNumber(1), set.phoneNumber(2)}), stored);
         QTRY_COMPARE(modem->received(), bytes);
-        QCOMPARE(step("setPhoneNumbersButton")->isDone(), !bytes.isEmpty());
+        if (bytes.isEmpty())
+            QVERIFY(!step("setPhoneNumbersButton")->isDone());
+        else
+            QTRY_VERIFY(step("setPhoneNumbersButton")->isDone()); // the tick once the modem took the line
 
         // The next opening is on slot 1 with its number, whatever was picked before.
         Opened again;
@@ -239,7 +242,7 @@ private slots:
                 play(d, {u"send"_qs});
             }});
         QCOMPARE(again.slot, 1);
-        QVERIFY(step("setPhoneNumbersButton")->isDone());
+        QTRY_VERIFY(step("setPhoneNumbersButton")->isDone());
         QCOMPARE(window->configurationSet().phoneNumber(3), u"0891"_qs);
     }
 
@@ -287,7 +290,10 @@ private slots:
         }
         QTRY_COMPARE(modem->received(), bytes);
         QCOMPARE(window->configurationSet().phoneNumber(3), bytes.isEmpty() ? u"0893"_qs : QString());
-        QCOMPARE(step("deletePhoneNumbersButton")->isDone(), !bytes.isEmpty());
+        if (bytes.isEmpty())
+            QVERIFY(!step("deletePhoneNumbersButton")->isDone());
+        else
+            QTRY_VERIFY(step("deletePhoneNumbersButton")->isDone()); // the tick once the modem took the line
 
         // "Set phone numbers" makes the field usable again.
         Opened entering;
@@ -328,7 +334,10 @@ private slots:
             }});
         QCOMPARE(window->configurationSet().identity, stored);
         QTRY_COMPARE(modem->received(), bytes);
-        QCOMPARE(step("setIdentityButton")->isDone(), !bytes.isEmpty());
+        if (bytes.isEmpty())
+            QVERIFY(!step("setIdentityButton")->isDone());
+        else
+            QTRY_VERIFY(step("setIdentityButton")->isDone()); // the tick once the modem took the line
 
         QString shown;
         run("setIdentityButton", {[&](QWidget *d) {
@@ -363,7 +372,10 @@ private slots:
                  actions[1] == u"!" ? u"Alert Channel 2!"_qs : u"Alert Channel 2 Water high"_qs);
         QCOMPARE(window->configurationSet().smsText(1), u"Alert Channel 1"_qs);
         QTRY_COMPARE(modem->received(), bytes);
-        QCOMPARE(step("setSmsTextButton")->isDone(), !bytes.isEmpty());
+        if (bytes.isEmpty())
+            QVERIFY(!step("setSmsTextButton")->isDone());
+        else
+            QTRY_VERIFY(step("setSmsTextButton")->isDone()); // the tick once the modem took the line
     }
 
     void smsTypingStopsAt120()

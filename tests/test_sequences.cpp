@@ -95,7 +95,9 @@ private slots:
         drive("autosetTimer", &SequenceRunner::onAutosetTick);
         QTRY_COMPARE(modem->received(), kBase24e);
         const auto *display = child<QPlainTextEdit>("answerDisplay");
-        QTRY_VERIFY(display->toPlainText().endsWith(u"AT+EGINP=3,1,00005,\"O\",\"S\"\nOK\n"_qs));
+        // The answers, then, once each line had its verdict, the summary on a line of its own.
+        QTRY_VERIFY(display->toPlainText().endsWith(
+            u"AT+EGINP=3,1,00005,\"O\",\"S\"\nOK\n6 commands: 6 accepted, 0 refused, 0 not answered\n"_qs));
         QVERIFY(display->toPlainText().contains(u"\nAT+EGFM=1,\"SMS_CONTROL********\nOK\n"_qs));
         QVERIFY(!display->toPlainText().contains(u"8170"_qs));
     }
@@ -159,7 +161,7 @@ private slots:
         QCOMPARE(progress->value(), 270);
         for (const char *name : {"autosetButton", "setPhoneNumbersButton", "deletePhoneNumbersButton",
                                  "setIdentityButton", "setSmsTextButton"})
-            QVERIFY2(child<GlyphButton>(name)->isDone(), name);
+            QTRY_VERIFY2(child<GlyphButton>(name)->isDone(), name); // once the modem took every line
         QVERIFY(child("sendAllButton")->isEnabled());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(child<QComboBox>("parameterList")->currentIndex(), 32); // the sends with values leave the list
@@ -208,7 +210,7 @@ private slots:
             QTRY_VERIFY(modem->received().size() > expected.size());
             QVERIFY2(modem->received().startsWith(expected), modem->received().constData());
             QVERIFY(!child<GlyphButton>("autosetButton")->isDone());
-            QVERIFY(child<GlyphButton>("setIdentityButton")->isDone());
+            QTRY_VERIFY(child<GlyphButton>("setIdentityButton")->isDone());
         } else {
             QTRY_COMPARE(modem->received(), expected);
         }
@@ -272,7 +274,7 @@ private slots:
         QTest::mouseClick(child("sendAllButton"), Qt::LeftButton);
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         drive("sendAllTimer", &SequenceRunner::onSendAllTick, 160); // past the first mark
-        QVERIFY(child<GlyphButton>("autosetButton")->isDone());
+        QTRY_VERIFY(child<GlyphButton>("autosetButton")->isDone()); // once the modem took its lines
 
         QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
         QVERIFY(!timer("pollTimer")->isActive());
