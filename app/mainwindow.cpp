@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
@@ -31,6 +32,22 @@
 using namespace I18n;
 
 namespace {
+
+// The desktop's fixed-pitch family, or, where the one it names is not drawn with a fixed pitch
+// (fontconfig may map "monospace" to a face that Qt does not take as fixed, such as Noto Sans Mono
+// once ImageMagick brought it in), the first installed family that is.
+QFont fixedPitchFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(font).fixedPitch())
+        return font;
+    for (const QString &family : {u"DejaVu Sans Mono"_qs, u"Liberation Mono"_qs, u"Courier New"_qs}) {
+        QFont candidate(family);
+        if (QFontInfo(candidate).family() == family && QFontInfo(candidate).fixedPitch())
+            return candidate;
+    }
+    return font;
+}
 
 // Typed text in the parameter and modem type lists never stands: leaving the field puts back the
 // text of the entry that is selected (or nothing, when none is).
@@ -85,7 +102,7 @@ MainWindow::MainWindow(const ToolSettings &settings, const QString &statePath, Q
     connectSignals();
     // The desktop's fixed-pitch family at the size the window was laid out for: at its own default
     // size a command line of the expert panel would not fit on one line (see showEvent).
-    QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont fixedFont = fixedPitchFont();
     fixedFont.setPointSize(8);
     ui->answerDisplay->setFont(fixedFont);
     m_answers = std::make_unique<AnswerDisplay>(ui->answerDisplay);

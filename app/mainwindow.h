@@ -65,6 +65,7 @@ public:
     bool dataLoaded() const { return m_dataLoaded; }
     ModemLink *modemLink() const { return m_link; }
     SequenceRunner *sequenceRunner() const { return m_sequences; }
+    StepVerdicts *stepVerdicts() const { return m_verdicts; }
 
     // Loads row `row` of the current modem type into the command fields and sends it.
     bool sendRow(int row);

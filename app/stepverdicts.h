@@ -34,6 +34,8 @@ public:
     void beginRun();
     void endRun();
 
+    // How long a line may wait for its answer before it counts as not answered.
+    void setTimeoutMs(qint64 timeoutMs) { m_lines.setTimeoutMs(timeoutMs); }
     // The word for a line that had no answer, in the window's language.
     void setNoAnswerText(const QString &text);
     // A line that was refused or not answered, as the tooltip and the summary show it.

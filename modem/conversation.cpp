@@ -73,7 +73,7 @@ void Conversation::takeLine(const QByteArray &received, qint64 atMs, QList<int> 
         return; // an SMS's text, whatever it says
     QByteArray line = received;
     line.replace('\0', QByteArray());
-    if (line.trimmed().isEmpty() || takeEcho(line))
+    if (line.trimmed().isEmpty() || takeEcho(line, atMs))
         return;
     const ResultLine result = classifyLine(line);
     switch (result.kind) {
@@ -97,9 +97,9 @@ void Conversation::takeLine(const QByteArray &received, qint64 atMs, QList<int> 
 }
 
 // The echo of an open line that has not been echoed yet, the oldest first: that line's answer
-// begins here. It does not end the lines before it: a modem may echo what arrives while it is
-// still working on an earlier line, whose code then comes after this echo.
-bool Conversation::takeEcho(const QByteArray &line)
+// begins here, and the modem has left every line before it (a modem echoes a line when it takes it
+// up, after it answered the one before): those get no code of their own any more.
+bool Conversation::takeEcho(const QByteArray &line, qint64 atMs)
 {
     for (int i = 0; i < int(m_lines.size()); ++i) {
         Line &open = m_lines[std::size_t(i)];
@@ -108,14 +108,29 @@ bool Conversation::takeEcho(const QByteArray &line)
         if (++open.echoMatched == open.echoParts.size()) {
             open.verdict.echoed = true;
             m_echo = Echo::On;
+            closeBefore(i, atMs);
         }
         return true;
     }
     return false;
 }
 
-// A modem answers in order, so a code is the oldest open line's: with echo on, the oldest whose
-// echo came (a code before any echo is no open line's). A line that was given up takes a refusal,
+void Conversation::closeBefore(int line, qint64 atMs)
+{
+    for (int before = 0; before < line; ++before) {
+        if (!isOpen(before))
+            continue;
+        Line &closed = m_lines[std::size_t(before)];
+        closed.state = State::Closed;
+        if (closed.verdict.outcome == Outcome::Waiting) {
+            closed.verdict.outcome = Outcome::NoAnswer;
+            closed.verdict.answeredAtMs = atMs;
+        }
+    }
+}
+
+// A modem answers in order, so a code is the oldest open line's: with echo on, the one whose echo
+// came (a code before any echo is no open line's). A line that was given up takes a refusal,
 // but an OK while a later line waits is that line's: whether the modem ever answered the earlier
 // one cannot be told, and a line is never taken as accepted on a guess.
 int Conversation::ownerOf(const ResultLine &result) const
@@ -142,10 +157,7 @@ void Conversation::decide(int owner, const ResultLine &result, qint64 atMs)
     line.verdict.answeredAtMs = atMs;
     line.state = State::Decided;
     // A modem answers in order: the lines before this one will get no answer of their own.
-    for (int before = 0; before < owner; ++before) {
-        if (isOpen(before))
-            m_lines[std::size_t(before)].state = State::Closed;
-    }
+    closeBefore(owner, atMs);
     if (!line.verdict.late)
         m_echo = line.verdict.echoed ? Echo::On : Echo::Off;
     if (result.accepted && line.facts.resets)

@@ -62,7 +62,9 @@ private:
     };
 
     void takeLine(const QByteArray &received, qint64 atMs, QList<int> &decided);
-    bool takeEcho(const QByteArray &line);
+    bool takeEcho(const QByteArray &line, qint64 atMs);
+    // Lines before `line` will get no code of their own: those still waiting had no answer.
+    void closeBefore(int line, qint64 atMs);
     int ownerOf(const ResultLine &result) const;
     void decide(int line, const ResultLine &result, qint64 atMs);
     bool isOpen(int line) const;

@@ -33,6 +33,8 @@ public:
         : m_timeoutMs(timeoutMs)
     { }
 
+    void setTimeoutMs(qint64 timeoutMs) { m_timeoutMs = timeoutMs; }
+
     // A line went out: its bytes (before the CR) and how it may be shown. Returns its number.
     int sent(const QByteArray &bytes, const QString &shown, qint64 atMs);
     // Bytes received; returns the lines decided by them.

@@ -35,8 +35,8 @@ constexpr int kStrayAfterMs = 15;
 
 // The verdicts pendrak-cli may give a line the modem answered with `exchange`: its code; for a code
 // that came after the timeout, the code marked late. A late OK may be taken for the probe's where
-// no echo shows where the probe's answer begins: which line it is cannot be told then, and a line is
-// never taken as accepted on a guess.
+// no echo shows where the probe's answer begins, and any late code where the probe's echo came
+// first: which line it is cannot be told then, and a line is never taken as accepted on a guess.
 QStringList expectedVerdicts(const ReplayModem::Exchange &exchange, const Behaviour &modem)
 {
     if (exchange.code.isEmpty())
@@ -49,7 +49,11 @@ QStringList expectedVerdicts(const ReplayModem::Exchange &exchange, const Behavi
     QStringList verdicts;
     for (const double s : {seconds, seconds + 0.1})
         verdicts << late + code + u" after "_qs + QString::number(s, 'f', 1) + u" s"_qs;
-    if (exchange.code == "OK" && exchange.delayMs > 2 * kTimeoutMs && (!modem.echo || modem.echoOnArrival))
+    if (exchange.code == "OK" && exchange.delayMs > 2 * kTimeoutMs && !modem.echo)
+        verdicts << u"no answer"_qs;
+    // A modem that echoes the probe before it answers the line before makes it look as if it had
+    // left that line: its late code is then no line's.
+    if (modem.echoOnArrival && exchange.delayMs > 2 * kTimeoutMs)
         verdicts << u"no answer"_qs;
     return verdicts;
 }

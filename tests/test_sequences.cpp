@@ -4,6 +4,7 @@
 #include "modemlink.h"
 #include "ptymodem.h"
 #include "sequencetest.h"
+#include "stepverdicts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,6 +265,58 @@ private slots:
         QTRY_COMPARE(modem->received(), bytes);
         QVERIFY(child("autosetButton")->isEnabled());
         QVERIFY(child("sendAllButton")->isEnabled());
+    }
+
+    // The step buttons and the summary say what the modem made of Send All: every line taken, one
+    // refused (its answer named in the tooltip and the summary), one never answered.
+    void verdictsOfASendAll_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("silent");
+        QTest::addColumn<GlyphButton::Look>("phoneLook");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("all taken") << QString() << QString() << GlyphButton::Look::Accepted
+                                   << u"15 commands: 15 accepted, 0 refused, 0 not answered"_qs << QString();
+        QTest::newRow("one refused") << u"AT+EGPHN=3*"_qs << QString() << GlyphButton::Look::Refused
+                                     << u"15 commands: 14 accepted, 1 refused, 0 not answered"_qs
+                                     << u"AT+EGPHN=3,\"0891\",128 \u2014 +CME ERROR: 21"_qs;
+        QTest::newRow("one not answered") << QString() << u"AT+EGPHN=3*"_qs << GlyphButton::Look::NotAnswered
+                                          << u"15 commands: 14 accepted, 0 refused, 1 not answered"_qs
+                                          << u"AT+EGPHN=3,\"0891\",128 \u2014 no answer"_qs;
+    }
+
+    void verdictsOfASendAll()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, silent);
+        QFETCH(GlyphButton::Look, phoneLook);
+        QFETCH(QString, summary);
+        QFETCH(QString, problem);
+        ConfigurationSet set = ConfigurationSet::initial();
+        set.phoneNumber(1) = u"01712345"_qs;
+        set.phoneNumber(3) = u"0891"_qs;
+        QTemporaryDir dir;
+        QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), set, nullptr));
+        window->loadFile(dir.filePath(u"site.gsm"_qs));
+        connectAs(0);
+        if (!refused.isEmpty())
+            modem->simulator().refuse(refused, "+CME ERROR: 21");
+        if (!silent.isEmpty())
+            modem->simulator().silence(silent);
+        window->stepVerdicts()->setTimeoutMs(300);
+        QTest::mouseClick(child("sendAllButton"), Qt::LeftButton);
+        drive("sendAllTimer", &SequenceRunner::onSendAllTick);
+
+        const auto *display = child<QPlainTextEdit>("answerDisplay");
+        QTRY_VERIFY(display->toPlainText().contains(summary));
+        auto *phones = child<GlyphButton>("setPhoneNumbersButton");
+        QCOMPARE(phones->look(), phoneLook);
+        QCOMPARE(phones->toolTip(), problem);
+        for (const char *name : {"autosetButton", "setIdentityButton", "setSmsTextButton"})
+            QCOMPARE(child<GlyphButton>(name)->look(), GlyphButton::Look::Accepted);
+        const QString after = display->toPlainText().section(summary, 1);
+        QCOMPARE(after, problem.isEmpty() ? u"\n"_qs : u"\n  "_qs + problem + u"\n"_qs);
     }
 
     void disconnectInTheMiddleStopsTheSequence()
