@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class DemoModem;
 class GlyphButton;
@@ -135,6 +136,7 @@ private:
     SmsTextDialog *smsDialog();
     IdentityDialog *identityDialog();
     std::array<GlyphButton *, 5> stepButtons() const;
+    std::vector<QWidget *> heldWhileRunning() const;
     void showFileError(const QString &message);
     void showAnswerMenu(const QPoint &position);
     QString startFolder() const;

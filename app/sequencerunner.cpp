@@ -8,12 +8,21 @@
 
 #include <utility>
 
+namespace {
+
+// Where each sequence's bar is full, by the step counter: Autoset's at its end, Send All's from
+// its first SMS text on.
+int progressEnd(SequenceRunner::Sequence sequence) { return sequence == SequenceRunner::Sequence::Autoset ? 160 : 270; }
+
+} // namespace
+
 SequenceRunner::SequenceRunner(Host &host, const std::array<GlyphButton *, 5> &stepButtons, QProgressBar *progress,
-                               QObject *parent)
+                               const std::vector<QWidget *> &held, QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_stepButtons(stepButtons)
     , m_progress(progress)
+    , m_held(held)
     , m_autosetTimer(new QTimer(this))
     , m_sendAllTimer(new QTimer(this))
 {
@@ -36,11 +45,13 @@ bool SequenceRunner::start(Sequence sequence)
     m_counter = 0;
     m_unsentSinceMark = false;
     m_marked = false;
+    m_progress->setMaximum(progressEnd(sequence));
+    m_progress->setValue(0);
     if (sequence == Sequence::SendAll) {
-        m_progress->setValue(0);
         for (GlyphButton *step : m_stepButtons)
             step->setDone(false);
     }
+    m_held.hold();
     timerOf(sequence)->start();
     showWaitCursor();
     return true;
@@ -52,8 +63,15 @@ void SequenceRunner::stop()
     m_sendAllTimer->stop();
     for (GlyphButton *step : m_stepButtons)
         step->setDone(false);
-    m_progress->hide();
+    end();
     restoreCursor();
+}
+
+// Both ways a run ends: the progress goes, and the controls come back as they were.
+void SequenceRunner::end()
+{
+    m_progress->hide();
+    m_held.release();
 }
 
 void SequenceRunner::onAutosetTick() { run(Modem::autosetSchedule(), Sequence::Autoset); }
@@ -72,7 +90,6 @@ void SequenceRunner::run(std::span<const Modem::ScheduleStep> steps, Sequence se
 void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
 {
     using Modem::StepAction;
-    const bool sendAll = sequence == Sequence::SendAll;
     switch (step.action) {
     case StepAction::ShowProgress:
         m_progress->show();
@@ -86,13 +103,11 @@ void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
         break;
     case StepAction::RestoreCursor:
         restoreCursor();
-        if (sendAll)
-            setProgress(m_counter);
+        setProgress(m_counter);
         break;
     case StepAction::Finish:
         timerOf(sequence)->stop();
-        if (sendAll)
-            m_progress->hide();
+        end();
         emit finished();
         break;
     default:
@@ -102,9 +117,9 @@ void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
     }
 }
 
-// A row sent as the table holds it advances the counter by one (Send All: then shows the progress
-// and advances once more); a row sent with a value of the set leaves the parameter list as it is,
-// shows the progress and advances by one.
+// A row sent as the table holds it advances the counter by one and shows the progress (Send All:
+// then advances once more, its schedule was timed so); a row sent with a value of the set leaves
+// the parameter list as it is, shows the progress and advances by one.
 void SequenceRunner::send(const Modem::Send &send, Sequence sequence)
 {
     if (std::exchange(m_marked, false))
@@ -112,8 +127,10 @@ void SequenceRunner::send(const Modem::Send &send, Sequence sequence)
     if (send.asListed) {
         m_unsentSinceMark |= !m_host.sendListedRow(send.row);
         ++m_counter;
-        if (sequence != Sequence::SendAll)
+        if (sequence != Sequence::SendAll) {
+            setProgress(m_counter);
             return;
+        }
     } else {
         m_unsentSinceMark |= !m_host.sendWithValue(send);
     }

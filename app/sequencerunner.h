@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllock.h"
 #include "schedules.h"
 #include "sends.h"
 
@@ -8,18 +9,22 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 class GlyphButton;
 class QProgressBar;
 class QTimer;
+class QWidget;
 
 // Runs the two timed command sequences, "Autoset base parameters" and "Send All", on one step
 // counter. Each has its 20 ms timer: a tick carries out every step of the schedule whose value
 // equals the counter; the window's 100 ms poll moves the counter on with advance(), and a send
 // moves it on itself, so each step fires once. What a step sends is the modem unit's to decide
 // and the window's to send; here is what is seen of a run: the progress bar, the wait cursor, the
-// done marks of the five step buttons (never for a step one of whose lines did not go out), and the
-// end. One sequence runs at a time.
+// done marks of the five step buttons (never for a step one of whose lines did not go out), the
+// controls greyed while it runs, and the end. One sequence runs at a time, and nothing else sends
+// meanwhile: a line of the user's between two of the run's, or a set changed under it, would leave
+// the modem configured with neither.
 class SequenceRunner : public QObject
 {
     Q_OBJECT
@@ -42,16 +47,18 @@ public:
         virtual bool sendWithValue(const Modem::Send &send) = 0;
     };
 
+    // `held` are the controls that send or change what is sent: greyed from the start of a run
+    // to its end, then given back the state each had.
     SequenceRunner(Host &host, const std::array<GlyphButton *, 5> &stepButtons, QProgressBar *progress,
-                   QObject *parent);
+                   const std::vector<QWidget *> &held, QObject *parent);
     ~SequenceRunner() override;
 
     bool running() const;
     // Starts `sequence` from step 0; refused (false) while one runs. Send All takes every done
     // mark back first.
     bool start(Sequence sequence);
-    // Stops whatever runs, hides the progress, takes the marks back and restores the cursor (the
-    // line went away).
+    // Stops whatever runs, hides the progress, takes the marks back, gives the held controls their
+    // states back and restores the cursor (the line went away).
     void stop();
     // One poll tick passed.
     void advance() { ++m_counter; }
@@ -61,7 +68,7 @@ public slots:
     void onSendAllTick();
 
 signals:
-    // A sequence ended by its last step; the buttons that start one may be enabled again.
+    // A sequence ended by its last step, the held controls given back their states.
     void finished();
 
 private:
@@ -69,6 +76,7 @@ private:
     void runStep(const Modem::ScheduleStep &step, Sequence sequence);
     void send(const Modem::Send &send, Sequence sequence);
     void setProgress(int value);
+    void end();
     void showWaitCursor();
     void restoreCursor();
     QTimer *timerOf(Sequence sequence) const;
@@ -76,6 +84,7 @@ private:
     Host &m_host;
     std::array<GlyphButton *, 5> m_stepButtons;
     QProgressBar *m_progress;
+    ControlLock m_held;
     QTimer *m_autosetTimer;
     QTimer *m_sendAllTimer;
     int m_counter = 0;
