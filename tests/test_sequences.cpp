@@ -382,25 +382,27 @@ private slots:
         QTest::mouseClick(child("germanFlag"), Qt::LeftButton);
         QCOMPARE(window->language(), I18n::Language::German);
         QTest::mouseClick(child("englishFlag"), Qt::LeftButton);
-        // The run's next line comes right after its first: nothing went out between them.
+        // The run's next line comes right after its first: nothing went out between them. The
+        // test plays the clock: the window's own poll must not move it on while the bytes come.
         drive(timerId.constData(), tick, 35);
+        timer("pollTimer")->stop();
         QTRY_COMPARE(modem->received(), commands({"AT+CFUN=1", "AT+EGFM=1,\"SMS_CONTROL\",\"8170\""}));
         QVERIFY(timer(timerId.constData())->isActive());
 
         switch (ending) {
         case Ending::LastStep:
             drive(timerId.constData(), tick);
-            QCOMPARE(changedSince(connected), QStringList());
+            QCOMPARE(changedSince(connected).join(u", "), QString());
             break;
         case Ending::Disconnect:
             QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
-            QCOMPARE(changedSince(disconnected), QStringList());
+            QCOMPARE(changedSince(disconnected).join(u", "), QString());
             break;
         case Ending::LostLine:
             modem->hangUp();
             window->onPollTimer();
             QCOMPARE(MessageBox::takeRecords().size(), 1); // the connection lost
-            QCOMPARE(changedSince(disconnected), QStringList());
+            QCOMPARE(changedSince(disconnected).join(u", "), QString());
             break;
         }
         QVERIFY(!window->sequenceRunner()->running());
