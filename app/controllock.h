@@ -7,8 +7,8 @@
 
 // Greys a set of controls for a while and gives each back the state it had of its own: one that was
 // disabled for another reason (no line, nothing loaded) stays disabled, one greyed only by its
-// parent comes back enabled to it. Whatever changes a held control's state meanwhile is overruled
-// by the release, so that must come first.
+// parent comes back enabled to it. The release undoes whatever set a held control's state
+// meanwhile: what greys one for a reason of its own (Disconnect) does so after the release.
 class ControlLock
 {
 public:

@@ -14,7 +14,6 @@
 class GlyphButton;
 class QProgressBar;
 class QTimer;
-class QWidget;
 
 // Runs the two timed command sequences, "Autoset base parameters" and "Send All", on one step
 // counter. Each has its 20 ms timer: a tick carries out every step of the schedule whose value
