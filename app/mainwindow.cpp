@@ -95,7 +95,7 @@ MainWindow::MainWindow(const ToolSettings &settings, const QString &statePath, Q
     m_pollTimer->setObjectName(QStringLiteral("pollTimer"));
     m_pollTimer->setInterval(Modem::CounterStepMs);
     m_pollTimer->setTimerType(Qt::PreciseTimer);
-    m_sequences = new SequenceRunner(*this, ui->sendAllProgress, this);
+    m_sequences = new SequenceRunner(*this, ui->sequenceProgress, heldWhileRunning(), this);
     m_verdicts = new StepVerdicts(stepButtons(), this);
 
     setupPictures();
@@ -608,7 +608,7 @@ bool MainWindow::sendRow(int row)
 
 // --- timed sequences ---------------------------------------------------------------------------
 
-// While a sequence runs, neither can be started.
+// While a sequence runs, neither can be started (the runner greys them with the rest it holds).
 void MainWindow::enableSequenceButtons()
 {
     const bool connected = ui->disconnectButton->isEnabled();
@@ -647,4 +647,24 @@ std::array<GlyphButton *, 5> MainWindow::stepButtons() const
 {
     return {ui->autosetButton, ui->setPhoneNumbersButton, ui->deletePhoneNumbersButton, ui->setIdentityButton,
             ui->setSmsTextButton};
+}
+
+// What a run greys: every control that sends, opens an entry dialog (which sends and changes the
+// set), loads a set, or fills the expert fields that a send takes. Disconnect ends a run and the
+// flags only change words, so they stay; so does Save, which only reads the set, and nothing can
+// change the set while these are greyed. "invert alert" stays too: each alert step reads it.
+std::vector<QWidget *> MainWindow::heldWhileRunning() const
+{
+    return {ui->autosetButton,
+            ui->setPhoneNumbersButton,
+            ui->deletePhoneNumbersButton,
+            ui->setIdentityButton,
+            ui->setSmsTextButton,
+            ui->sendAllButton,
+            ui->loadButton,
+            ui->sendButton,
+            ui->parameterList,
+            ui->commandField,
+            ui->userValueField,
+            ui->appendixField};
 }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class DemoModem;
 class GlyphButton;
@@ -140,6 +141,7 @@ private:
     SmsTextDialog *smsDialog();
     IdentityDialog *identityDialog();
     std::array<GlyphButton *, 5> stepButtons() const;
+    std::vector<QWidget *> heldWhileRunning() const;
     void showFileError(const QString &message);
     void showAnswerMenu(const QPoint &position);
     QString startFolder() const;

@@ -180,6 +180,9 @@ IdentityDialog *MainWindow::identityDialog()
     return m_identityDialog;
 }
 
+// The entry dialogs, like the file dialogs, run application-modal (exec): while one is open the
+// main window takes no click, so no sequence starts under it, and while a sequence runs the
+// buttons that open them are greyed. A dialog never sends or changes the set during a run.
 void MainWindow::onSetPhoneNumbersClicked()
 {
     PhoneNumberDialog *dialog = phoneDialog();

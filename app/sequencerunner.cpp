@@ -6,10 +6,19 @@
 
 #include <utility>
 
-SequenceRunner::SequenceRunner(Host &host, QProgressBar *progress, QObject *parent)
+namespace {
+
+// Where each sequence's bar is full, by the step counter: Autoset's at its end, Send All's from
+// its first SMS text on.
+int progressEnd(SequenceRunner::Sequence sequence) { return sequence == SequenceRunner::Sequence::Autoset ? 160 : 270; }
+
+} // namespace
+
+SequenceRunner::SequenceRunner(Host &host, QProgressBar *progress, const std::vector<QWidget *> &held, QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_progress(progress)
+    , m_held(held)
     , m_autosetTimer(new QTimer(this))
     , m_sendAllTimer(new QTimer(this))
 {
@@ -32,10 +41,11 @@ bool SequenceRunner::start(Sequence sequence)
     m_counter = 0;
     m_unsentSinceMark = false;
     m_marked = false;
-    if (sequence == Sequence::SendAll) {
-        m_progress->setValue(0);
+    m_progress->setMaximum(progressEnd(sequence));
+    m_progress->setValue(0);
+    if (sequence == Sequence::SendAll)
         emit marksTakenBack();
-    }
+    m_held.hold();
     timerOf(sequence)->start();
     showWaitCursor();
     return true;
@@ -46,8 +56,15 @@ void SequenceRunner::stop()
     m_autosetTimer->stop();
     m_sendAllTimer->stop();
     emit marksTakenBack();
-    m_progress->hide();
+    end();
     restoreCursor();
+}
+
+// Both ways a run ends: the progress goes, and the controls come back as they were.
+void SequenceRunner::end()
+{
+    m_progress->hide();
+    m_held.release();
 }
 
 void SequenceRunner::onAutosetTick() { run(Modem::autosetSchedule(), Sequence::Autoset); }
@@ -66,7 +83,6 @@ void SequenceRunner::run(std::span<const Modem::ScheduleStep> steps, Sequence se
 void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
 {
     using Modem::StepAction;
-    const bool sendAll = sequence == Sequence::SendAll;
     switch (step.action) {
     case StepAction::ShowProgress:
         m_progress->show();
@@ -80,13 +96,11 @@ void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
         break;
     case StepAction::RestoreCursor:
         restoreCursor();
-        if (sendAll)
-            setProgress(m_counter);
+        setProgress(m_counter);
         break;
     case StepAction::Finish:
         timerOf(sequence)->stop();
-        if (sendAll)
-            m_progress->hide();
+        end();
         emit finished();
         break;
     default:
@@ -96,9 +110,9 @@ void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
     }
 }
 
-// A row sent as the table holds it advances the counter by one (Send All: then shows the progress
-// and advances once more); a row sent with a value of the set leaves the parameter list as it is,
-// shows the progress and advances by one.
+// A row sent as the table holds it advances the counter by one and shows the progress (Send All:
+// then advances once more, its schedule was timed so); a row sent with a value of the set leaves
+// the parameter list as it is, shows the progress and advances by one.
 void SequenceRunner::send(const Modem::Send &send, Sequence sequence)
 {
     if (std::exchange(m_marked, false))
@@ -106,8 +120,10 @@ void SequenceRunner::send(const Modem::Send &send, Sequence sequence)
     if (send.asListed) {
         m_unsentSinceMark |= !m_host.sendListedRow(send.row);
         ++m_counter;
-        if (sequence != Sequence::SendAll)
+        if (sequence != Sequence::SendAll) {
+            setProgress(m_counter);
             return;
+        }
     } else {
         m_unsentSinceMark |= !m_host.sendWithValue(send);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllock.h"
 #include "schedules.h"
 #include "sends.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 class QProgressBar;
 class QTimer;
@@ -18,7 +20,9 @@ class QTimer;
 // moves it on itself, so each step fires once. What a step sends is the modem unit's to decide
 // and the window's to send; here is what is seen of a run: the progress bar, the wait cursor, which
 // step button's lines were carried out (never a step one of whose lines did not go out: what the
-// modem made of them is the window's to read), and the end. One sequence runs at a time.
+// modem made of them is the window's to read), the controls greyed while it runs, and the end. One
+// sequence runs at a time, and nothing else sends meanwhile: a line of the user's between two of
+// the run's, or a set changed under it, would leave the modem configured with neither.
 class SequenceRunner : public QObject
 {
     Q_OBJECT
@@ -41,15 +45,17 @@ public:
         virtual bool sendWithValue(const Modem::Send &send) = 0;
     };
 
-    SequenceRunner(Host &host, QProgressBar *progress, QObject *parent);
+    // `held` are the controls that send or change what is sent: greyed from the start of a run
+    // to its end, then given back the state each had.
+    SequenceRunner(Host &host, QProgressBar *progress, const std::vector<QWidget *> &held, QObject *parent);
     ~SequenceRunner() override;
 
     bool running() const;
     // Starts `sequence` from step 0; refused (false) while one runs. Send All takes every done
     // mark back first.
     bool start(Sequence sequence);
-    // Stops whatever runs, hides the progress, takes the marks back and restores the cursor (the
-    // line went away).
+    // Stops whatever runs, hides the progress, takes the marks back, gives the held controls their
+    // states back and restores the cursor (the line went away).
     void stop();
     // One poll tick passed.
     void advance() { ++m_counter; }
@@ -59,7 +65,7 @@ public slots:
     void onSendAllTick();
 
 signals:
-    // A sequence ended by its last step; the buttons that start one may be enabled again.
+    // A sequence ended by its last step, the held controls given back their states.
     void finished();
     // The lines sent since the step before are those of the step button `slot`, every one of
     // them out on the line.
@@ -72,12 +78,14 @@ private:
     void runStep(const Modem::ScheduleStep &step, Sequence sequence);
     void send(const Modem::Send &send, Sequence sequence);
     void setProgress(int value);
+    void end();
     void showWaitCursor();
     void restoreCursor();
     QTimer *timerOf(Sequence sequence) const;
 
     Host &m_host;
     QProgressBar *m_progress;
+    ControlLock m_held;
     QTimer *m_autosetTimer;
     QTimer *m_sendAllTimer;
     int m_counter = 0;

@@ -8,6 +8,7 @@ namespace {
 using A = StepAction;
 
 const ScheduleStep kAutoset[] = {
+    {5, A::ShowProgress},
     {10, A::SendRow, ResetRow},
     {50, A::SendRow, SmsControlModeRow},
     {60, A::SendRow, ResetRow},

@@ -10,15 +10,15 @@ namespace Modem {
 
 enum class StepAction {
     ShowProgress,      // show the progress bar
-    SendRow,           // send `row` with its table value; Autoset advances by 1, Send All reports progress
+    SendRow,           // send `row` with its table value and report progress; Send All advances by 1 more
     SendAlertRow,      // as SendRow, for row `row` + 3 while "invert alert" is checked
     SetPhoneNumber,    // if number `slot` is set: send it, spaces removed, on its row
     DeletePhoneNumber, // if number `slot` is empty: send the row that deletes it
     SendIdentity,      // send the identity row with the identity
     SendSmsText,       // send the SMS text row of input `slot` with its text
     MarkDone,          // the done mark on simple-mode button `slot` (0 = autosetButton ... 4 = setSmsTextButton)
-    RestoreCursor,     // normal cursor; Send All also reports progress
-    Finish,            // stop the sequence's timer (Send All: hide the progress bar, enable Send All)
+    RestoreCursor,     // normal cursor; reports progress
+    Finish,            // stop the sequence's timer, hide the progress bar, give the window's controls back
 };
 
 struct ScheduleStep {

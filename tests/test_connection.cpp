@@ -328,7 +328,7 @@ private slots:
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
         pickEntry(child<QComboBox>("parameterList"), 0);
         QTest::mouseClick(child("sendButton"), Qt::LeftButton);
-        QTRY_COMPARE(answers(), u"ATI\nerco&gener GenPro25e\n\nOK\n"_qs);
+        QTRY_COMPARE(answers(), u"ATI\nerco&gener GenPro25e\nRevision: 3.10\n\nOK\n"_qs);
     }
 
     // With no port, the start box offers a simulated modem beside OK. Taken, the window starts it
@@ -373,7 +373,7 @@ private slots:
         // Nothing is sent on connecting: the display holds only what the user's command brings.
         QCOMPARE(answers(), QString());
         sendFromExpertPanel(0, {});
-        QTRY_COMPARE(answers(), u"ATI\nerco&gener GenPro25e\n\nOK\n"_qs);
+        QTRY_COMPARE(answers(), u"ATI\nerco&gener GenPro25e\nRevision: 3.10\n\nOK\n"_qs);
 
         window.reset();
         QCOMPARE(simulatorsOfThisProcess(), QList<qint64>());
@@ -910,7 +910,7 @@ private slots:
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
         pickEntry(child<QComboBox>("parameterList"), 0);
         QTest::mouseClick(child("sendButton"), Qt::LeftButton);
-        QTRY_COMPARE(answers(), u"ATI\nerco&gener GenPro25e\n\nOK\n"_qs);
+        QTRY_COMPARE(answers(), u"ATI\nerco&gener GenPro25e\nRevision: 3.10\n\nOK\n"_qs);
 
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(u"gone"_qs));

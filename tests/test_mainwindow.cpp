@@ -138,7 +138,7 @@ private slots:
             {"deletePhoneNumbersButton", "stepsGroup", {8, 116, 240, 30}, u"Delete phone numbers", false, true},
             {"setIdentityButton", "stepsGroup", {8, 156, 240, 30}, u"Set Identity", false, true},
             {"setSmsTextButton", "stepsGroup", {8, 196, 240, 30}, u"Set SMS-Text", false, true},
-            {"sendAllProgress", "stepsGroup", {149, 12, 100, 17}, nullptr, true, false},
+            {"sequenceProgress", "stepsGroup", {149, 12, 100, 17}, nullptr, true, false},
             {"invertAlertBox", "stepsGroup", {8, 16, 129, 17}, u"invert alert", true, false},
             {"communicationGroup", "MainWindow", {16, 64, 257, 97}, u"Communication", true, true},
             {"portList", "communicationGroup", {16, 24, 81, 21}, nullptr, true, true},

@@ -9,9 +9,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QWindow>
 
 namespace {
 
@@ -38,11 +40,75 @@ const QByteArray kBase25eInverted
                 "AT+EGINP=3,1,00005,\"C\",\"S\",1,0", "AT+EGINP=1,\"P\",\"1-5\"", "AT+EGINP=2,\"P\",\"1-5\"",
                 "AT+EGINP=3,\"P\",\"1-5\""});
 
+// What a run greys: all that sends, opens an entry dialog, loads a set or fills the expert fields.
+const char *const kHeld[] = {"autosetButton",
+                             "setPhoneNumbersButton",
+                             "deletePhoneNumbersButton",
+                             "setIdentityButton",
+                             "setSmsTextButton",
+                             "sendAllButton",
+                             "loadButton",
+                             "sendButton",
+                             "parameterList",
+                             "commandField",
+                             "userValueField",
+                             "appendixField"};
+// What it leaves: what ends it, what only reads the set, the language, the view.
+const char *const kFree[] = {"disconnectButton", "saveButton",    "germanFlag",     "englishFlag", "frenchFlag",
+                             "spanishFlag",      "expertModeBox", "invertAlertBox", "infoButton"};
+
+enum class Ending { LastStep, Disconnect, LostLine };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Ending)
 
 class TestSequences : public SequenceTest
 {
     Q_OBJECT
+
+    // Every named control's enabled state, as the user sees it.
+    QHash<QString, bool> enabledStates() const
+    {
+        QHash<QString, bool> states;
+        for (const QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"))
+                states.insert(w->objectName(), w->isEnabled());
+        }
+        return states;
+    }
+
+    // The controls whose enabled state is not what it was in `before`.
+    QStringList changedSince(const QHash<QString, bool> &before) const
+    {
+        const QHash<QString, bool> now = enabledStates();
+        QStringList changed;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (now.value(it.key(), !it.value()) != it.value())
+                changed << it.key();
+        }
+        changed.sort();
+        return changed;
+    }
+
+    // A file with a set of its own, loaded, so that Send All may start.
+    void loadSite(QTemporaryDir &dir)
+    {
+        ConfigurationSet set = ConfigurationSet::initial();
+        set.identity = u"Pump 1"_qs;
+        set.phoneNumber(1) = u"0171"_qs;
+        QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), set, nullptr));
+        window->loadFile(dir.filePath(u"site.gsm"_qs));
+    }
+
+    // A click where the user clicks: through the window system, which keeps it from a window that
+    // a modal one blocks.
+    void clickThroughTheWindow(const char *name)
+    {
+        QWidget *control = child(name);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          control->mapTo(window.get(), control->rect().center()));
+    }
 
 private slots:
     void init()
@@ -147,7 +213,7 @@ private slots:
         QVERIFY(child("sendAllButton")->isEnabled());
 
         child<GlyphButton>("deletePhoneNumbersButton")->setDone(true);
-        auto *progress = child<QProgressBar>("sendAllProgress");
+        auto *progress = child<QProgressBar>("sequenceProgress");
         QTest::mouseClick(child("sendAllButton"), Qt::LeftButton);
         QVERIFY(!child<GlyphButton>("deletePhoneNumbersButton")->isDone()); // the start takes every mark back
         QVERIFY(!child("sendAllButton")->isEnabled());
@@ -319,6 +385,161 @@ private slots:
         QCOMPARE(after, problem.isEmpty() ? u"\n"_qs : u"\n  "_qs + problem + u"\n"_qs);
     }
 
+    // While a run lasts nothing else sends or changes the set it sends: a line of the user's between
+    // two of the run's, or a set changed under it, would leave the modem configured with neither.
+    // Whatever ends the run, every control is then as it would be without it.
+    void aRunHoldsWhatSendsOrChangesTheSet_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("timerName");
+        QTest::addColumn<Ending>("ending");
+        const std::pair<const char *, Ending> endings[] = {
+            {"its last step", Ending::LastStep}, {"Disconnect", Ending::Disconnect}, {"a lost line", Ending::LostLine}};
+        for (const auto &[name, ending] : endings) {
+            QTest::addRow("Autoset, ended by %s", name) << u"autosetButton"_qs << u"autosetTimer"_qs << ending;
+            QTest::addRow("Send All, ended by %s", name) << u"sendAllButton"_qs << u"sendAllTimer"_qs << ending;
+        }
+    }
+
+    void aRunHoldsWhatSendsOrChangesTheSet()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, timerName);
+        QFETCH(Ending, ending);
+        const QByteArray timerId = timerName.toLatin1();
+        const auto tick = timerId == "autosetTimer" ? &SequenceRunner::onAutosetTick : &SequenceRunner::onSendAllTick;
+        QTemporaryDir dir;
+        loadSite(dir);
+        const QHash<QString, bool> disconnected = enabledStates();
+        connectAs(0);
+        const QHash<QString, bool> connected = enabledStates();
+        for (const char *name : kHeld) {
+            if (qstrcmp(name, "commandField") != 0 && qstrcmp(name, "appendixField") != 0) // never typed into
+                QVERIFY2(child(name)->isEnabled(), name);
+        }
+
+        QTest::mouseClick(child(button), Qt::LeftButton);
+        drive(timerId.constData(), tick, 20); // 2 s in: after the first reset, before the second
+        for (const char *name : kHeld)
+            QVERIFY2(!child(name)->isEnabled(), name);
+        for (const char *name : kFree)
+            QVERIFY2(child(name)->isEnabled(), name);
+
+        // Clicks on what is greyed open nothing and send nothing; the language still switches.
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton); // the expert panel's Send shows
+        for (const char *name : {"setPhoneNumbersButton", "deletePhoneNumbersButton", "setIdentityButton",
+                                 "setSmsTextButton", "loadButton", "sendButton", "autosetButton", "sendAllButton"}) {
+            const NextModal opened([](QWidget *) {});
+            QTest::mouseClick(child(name), Qt::LeftButton);
+            QVERIFY2(!opened.seen(), name);
+        }
+        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        QTest::mouseClick(child("germanFlag"), Qt::LeftButton);
+        QCOMPARE(window->language(), I18n::Language::German);
+        QTest::mouseClick(child("englishFlag"), Qt::LeftButton);
+        // The run's next line comes right after its first: nothing went out between them. The
+        // test plays the clock: the window's own poll must not move it on while the bytes come.
+        drive(timerId.constData(), tick, 35);
+        timer("pollTimer")->stop();
+        QTRY_COMPARE(modem->received(), commands({"AT+CFUN=1", "AT+EGFM=1,\"SMS_CONTROL\",\"8170\""}));
+        QVERIFY(timer(timerId.constData())->isActive());
+
+        switch (ending) {
+        case Ending::LastStep:
+            drive(timerId.constData(), tick);
+            QCOMPARE(changedSince(connected).join(u", "), QString());
+            break;
+        case Ending::Disconnect:
+            QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
+            QCOMPARE(changedSince(disconnected).join(u", "), QString());
+            break;
+        case Ending::LostLine:
+            modem->hangUp();
+            window->onPollTimer();
+            QCOMPARE(MessageBox::takeRecords().size(), 1); // the connection lost
+            QCOMPARE(changedSince(disconnected).join(u", "), QString());
+            break;
+        }
+        QVERIFY(!window->sequenceRunner()->running());
+    }
+
+    // The entry dialogs and the file dialog are modal: while one is open the window takes no
+    // click, so no run starts under a dialog that could send or change the set.
+    void noRunStartsUnderADialog_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Set phone numbers") << u"setPhoneNumbersButton"_qs;
+        QTest::newRow("Delete phone numbers") << u"deletePhoneNumbersButton"_qs;
+        QTest::newRow("Set Identity") << u"setIdentityButton"_qs;
+        QTest::newRow("Set SMS-Text") << u"setSmsTextButton"_qs;
+        QTest::newRow("Load") << u"loadButton"_qs;
+    }
+
+    void noRunStartsUnderADialog()
+    {
+        QFETCH(QString, button);
+        QTemporaryDir dir;
+        loadSite(dir);
+        connectAs(0);
+
+        const NextModal dialog([this](QWidget *) {
+            clickThroughTheWindow("autosetButton");
+            clickThroughTheWindow("sendAllButton");
+            QVERIFY(!window->sequenceRunner()->running());
+        });
+        QTest::mouseClick(child(button.toLatin1().constData()), Qt::LeftButton);
+        QVERIFY(dialog.seen());
+        QVERIFY(!window->sequenceRunner()->running());
+
+        // Without the dialog the same click starts it.
+        clickThroughTheWindow("autosetButton");
+        QVERIFY(timer("autosetTimer")->isActive());
+    }
+
+    // Both runs show how far they are: the bar shows from step 5, moves on with every line sent,
+    // never goes back, and is full when the run ends, then hidden.
+    void progressShowsAndMoves_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("timerName");
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<int>("full");
+        const QList<int> autoset{0, 11, 51, 61, 101, 111, 121, 131, 141, 151};
+        QTest::newRow("Autoset") << u"autosetButton"_qs << u"autosetTimer"_qs << autoset << 160;
+        // Then phone number 1, the other four deleted, the identity, the first SMS text.
+        QTest::newRow("Send All") << u"sendAllButton"_qs << u"sendAllTimer"_qs
+                                  << autoset + QList<int>{160, 220, 230, 240, 250, 260, 270} << 270;
+    }
+
+    void progressShowsAndMoves()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, timerName);
+        QFETCH(QList<int>, positions);
+        QFETCH(int, full);
+        const QByteArray timerId = timerName.toLatin1();
+        const auto tick = timerId == "autosetTimer" ? &SequenceRunner::onAutosetTick : &SequenceRunner::onSendAllTick;
+        QTemporaryDir dir;
+        loadSite(dir);
+        connectAs(1);
+        auto *progress = child<QProgressBar>("sequenceProgress");
+
+        QTest::mouseClick(child(button), Qt::LeftButton);
+        QVERIFY(progress->isHidden());
+        QCOMPARE(progress->maximum(), full);
+        QCOMPARE(drive(timerId.constData(), tick, 6), 6);
+        QVERIFY(!progress->isHidden());
+        QList<int> shown{progress->value()}; // each position the bar took, in order
+        while (drive(timerId.constData(), tick, 1) == 1 && timer(timerId.constData())->isActive()) {
+            QVERIFY(!progress->isHidden());
+            if (progress->value() != shown.constLast())
+                shown << progress->value();
+        }
+        QCOMPARE(shown, positions);
+        QVERIFY(progress->isHidden());
+        QCOMPARE(progress->value(), full);
+    }
+
     void disconnectInTheMiddleStopsTheSequence()
     {
         connectAs(1);
@@ -333,7 +554,7 @@ private slots:
         QVERIFY(!timer("pollTimer")->isActive());
         QVERIFY(!timer("sendAllTimer")->isActive());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
-        QVERIFY(child("sendAllProgress")->isHidden());
+        QVERIFY(child("sequenceProgress")->isHidden());
         QVERIFY(!child<GlyphButton>("autosetButton")->isDone());
         connectAs(1);
         QVERIFY(child("autosetButton")->isEnabled());

@@ -67,9 +67,9 @@ private slots:
         QTest::newRow("OK as a number") << true << QByteArray("AT\r") << QByteArray("AT\r0\r");
         QTest::newRow("ERROR as a number") << true << QByteArray("AT+FOO\r") << QByteArray("AT+FOO\r4\r");
         QTest::newRow("an information line in words")
-            << false << QByteArray("ATI\r") << QByteArray("ATI\r\r\nerco&gener GenPro25e\r\n\r\nOK\r\n");
+            << false << QByteArray("AT+EGFM=2\r") << QByteArray("AT+EGFM=2\r\r\n+EGFM: 0\r\n\r\nOK\r\n");
         QTest::newRow("an information line with numbers")
-            << true << QByteArray("ATI\r") << QByteArray("ATI\rerco&gener GenPro25e\r\n0\r");
+            << true << QByteArray("AT+EGFM=2\r") << QByteArray("AT+EGFM=2\r+EGFM: 0\r\n0\r");
         QTest::newRow("five information lines in words")
             << false << QByteArray("AT+EGPHN?\r") << "AT+EGPHN?\r\r\n" + phones + "\r\n\r\nOK\r\n";
         QTest::newRow("five information lines with numbers")
@@ -87,6 +87,52 @@ private slots:
         modem.setNumeric(numeric);
         QCOMPARE(modem.feed(input), output);
         QCOMPARE(modem.state().numericAnswers, numeric);
+    }
+
+    // What a technician types first to see that the modem is there, has its SIM and is on a
+    // network: each answered as a registered GSM module does, in the form the modem is in.
+    void healthChecks_data()
+    {
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("AT in words") << false << QByteArray("AT\r") << QByteArray("AT\r\r\nOK\r\n");
+        QTest::newRow("AT with numbers") << true << QByteArray("AT\r") << QByteArray("AT\r0\r");
+        QTest::newRow("ATI in words") << false << QByteArray("ATI\r")
+                                      << QByteArray("ATI\r\r\nerco&gener GenPro25e\r\nRevision: 3.10\r\n\r\nOK\r\n");
+        QTest::newRow("ATI with numbers")
+            << true << QByteArray("ATI\r") << QByteArray("ATI\rerco&gener GenPro25e\r\nRevision: 3.10\r\n0\r");
+        QTest::newRow("signal in words") << false << QByteArray("AT+CSQ\r")
+                                         << QByteArray("AT+CSQ\r\r\n+CSQ: 21,0\r\n\r\nOK\r\n");
+        QTest::newRow("signal with numbers")
+            << true << QByteArray("AT+CSQ\r") << QByteArray("AT+CSQ\r+CSQ: 21,0\r\n0\r");
+        QTest::newRow("SIM in words") << false << QByteArray("AT+CPIN?\r")
+                                      << QByteArray("AT+CPIN?\r\r\n+CPIN: READY\r\n\r\nOK\r\n");
+        QTest::newRow("SIM with numbers")
+            << true << QByteArray("AT+CPIN?\r") << QByteArray("AT+CPIN?\r+CPIN: READY\r\n0\r");
+        QTest::newRow("registration in words")
+            << false << QByteArray("AT+CREG?\r") << QByteArray("AT+CREG?\r\r\n+CREG: 0,1\r\n\r\nOK\r\n");
+        QTest::newRow("registration with numbers")
+            << true << QByteArray("AT+CREG?\r") << QByteArray("AT+CREG?\r+CREG: 0,1\r\n0\r");
+        QTest::newRow("operator in words") << false << QByteArray("AT+COPS?\r")
+                                           << QByteArray("AT+COPS?\r\r\n+COPS: 0,0,\"Demo Mobile\"\r\n\r\nOK\r\n");
+        QTest::newRow("operator with numbers")
+            << true << QByteArray("AT+COPS?\r") << QByteArray("AT+COPS?\r+COPS: 0,0,\"Demo Mobile\"\r\n0\r");
+        // The set forms are no check: they are refused as any command the modem does not know.
+        QTest::newRow("setting the operator is refused")
+            << false << QByteArray("AT+COPS=0\r") << QByteArray("AT+COPS=0\r\r\nERROR\r\n");
+    }
+
+    void healthChecks()
+    {
+        QFETCH(bool, numeric);
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, output);
+        GenProSimulator modem;
+        modem.setNumeric(numeric);
+        const GenProSimulator::State before = modem.state();
+        QCOMPARE(modem.feed(input), output);
+        QVERIFY(modem.state() == before); // a check changes nothing
     }
 
     // ATV0 and ATV1 switch the form at once: their own result code comes in the new one.
@@ -188,6 +234,15 @@ private slots:
                                  << QByteArray("\r\nBUSY\r\n");
         QTest::newRow("a query") << u"AT+EGPHN?"_s << QByteArray("ERROR") << false << QByteArray("AT+EGPHN?")
                                  << QByteArray("\r\nERROR\r\n");
+        QTest::newRow("the SIM check, +CME ERROR") << u"AT+CPIN?"_s << QByteArray("+CME ERROR: 10") << false
+                                                   << QByteArray("AT+CPIN?") << QByteArray("\r\n+CME ERROR: 10\r\n");
+        QTest::newRow("the signal check, ERROR as a number")
+            << u"AT+C*"_s << QByteArray("ERROR") << true << QByteArray("AT+CSQ") << QByteArray("4\r");
+        QTest::newRow("the registration check, NO CARRIER")
+            << u"AT+CREG?"_s << QByteArray("NO CARRIER") << false << QByteArray("AT+CREG?")
+            << QByteArray("\r\nNO CARRIER\r\n");
+        QTest::newRow("the identification")
+            << u"ATI"_s << QByteArray("ERROR") << false << QByteArray("ATI") << QByteArray("\r\nERROR\r\n");
         QTest::newRow("the switch to numbers")
             << u"ATV0"_s << QByteArray("ERROR") << false << QByteArray("ATV0") << QByteArray("\r\nERROR\r\n");
         QTest::newRow("the switch to words")

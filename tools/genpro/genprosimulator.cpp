@@ -83,7 +83,22 @@ QByteArray framed(const Info &info, const QByteArray &finalCode, bool numeric)
 const std::vector<Rule> &rules()
 {
     static const std::vector<Rule> table = {
+        // V.250 5.2.1: the prefix alone is a command line without commands; a technician's first
+        // check that the line works.
         {QRegularExpression(QStringLiteral("^AT$")), [](State &, const Match &) { return Info(); }},
+        // The checks a technician types next, answered as a registered module with a good signal
+        // does. 27.007 8.5: <rssi> 21 is -71 dBm, <ber> 0 less than 0.2 %.
+        {QRegularExpression(QStringLiteral("^AT\\+CSQ$")),
+         [](State &, const Match &) { return Info{u"+CSQ: 21,0"_s}; }},
+        // 27.007 8.3: no PIN is asked for.
+        {QRegularExpression(QStringLiteral("^AT\\+CPIN\\?$")),
+         [](State &, const Match &) { return Info{u"+CPIN: READY"_s}; }},
+        // 27.007 7.2: <n> 0 (no unsolicited reports), <stat> 1 (registered, home network).
+        {QRegularExpression(QStringLiteral("^AT\\+CREG\\?$")),
+         [](State &, const Match &) { return Info{u"+CREG: 0,1"_s}; }},
+        // 27.007 7.3: <mode> 0 (automatic), <format> 0 (long alphanumeric), the network's name.
+        {QRegularExpression(QStringLiteral("^AT\\+COPS\\?$")),
+         [](State &, const Match &) { return Info{u"+COPS: 0,0,\"Demo Mobile\""_s}; }},
         // V.250: a missing value is 0. The answer to the switch already comes in the new form.
         {QRegularExpression(QStringLiteral("^ATV([01]?)$")),
          [](State &s, const Match &m) {
@@ -228,8 +243,9 @@ QByteArray GenProSimulator::answer(const QString &line)
         if (globMatches(verdict.glob, line))
             return verdict.finalCode ? framed({}, *verdict.finalCode, m_state.numericAnswers) : QByteArray();
     }
+    // V.250 6.1.3: the product's identification as information text, the model and its firmware.
     if (line == u"ATI")
-        return framed({u"erco&gener "_s + m_model}, "OK", m_state.numericAnswers);
+        return framed({u"erco&gener "_s + m_model, u"Revision: 3.10"_s}, "OK", m_state.numericAnswers);
     for (const Rule &rule : rules()) {
         const Match m = rule.pattern.match(line);
         if (m.hasMatch()) {

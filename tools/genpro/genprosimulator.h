@@ -9,7 +9,9 @@
 #include <vector>
 
 // The AT dialect of the GenPro modems: echoes what it receives, answers each command line (ended
-// by CR) with OK or ERROR, keeps what the set commands write and reports it to the queries.
+// by CR) with OK or ERROR, keeps what the set commands write and reports it to the queries. The
+// checks a technician types first (AT, ATI, signal, SIM, registration, operator) are answered as
+// by a GSM module with its SIM ready, registered on its home network.
 // It answers with words (ATV1, the default) or with numbers (ATV0), as ITU-T V.250 describes.
 // Tests and the command may have it refuse chosen command lines or leave them unanswered.
 class GenProSimulator
