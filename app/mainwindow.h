@@ -29,6 +29,7 @@ class IdentityDialog;
 class InfoWindow;
 class PhoneNumberDialog;
 class SmsTextDialog;
+class QAction;
 class QComboBox;
 class QFileDialog;
 class QTimer;
@@ -82,6 +83,8 @@ public slots:
     void onLoadClicked();
     void onSaveClicked();
     void onSaveAnswersClicked();
+    // The answer display's "Clear" and Ctrl+L.
+    void clearAnswers();
     void onPollTimer();
     // Tells what a poll found; false when the line was lost (and the window disconnected).
     bool reportPoll(const ModemLink::Poll &poll);
@@ -137,6 +140,9 @@ private:
     std::array<GlyphButton *, 5> stepButtons() const;
     void showFileError(const QString &message);
     void showAnswerMenu(const QPoint &position);
+    // The line in use, shown in the communication group's title row, right of its title.
+    void showLine(const QString &line);
+    void placeLineLabel();
     QString startFolder() const;
     void rememberFolderOf(const QString &fileName);
 
@@ -159,6 +165,8 @@ private:
     ConfigurationSet m_set;
     bool m_dataLoaded = false;
     std::unique_ptr<AnswerDisplay> m_answers;
+    QAction *m_clearAnswersAction = nullptr;
+    QString m_line;                 // the port and line settings while connected
     Modem::SecretMask m_answerMask; // every secret sent in this session, and the configured ones
     LineInput *m_userValue = nullptr;
     int m_fieldsRow = -1; // the row and modem type whose command the fields were filled with
