@@ -23,11 +23,12 @@ constexpr const char16_t *kC0Names[32] = {
 };
 
 // Dark on amber, as no answer text is shown: the name reads as one character, never as letters the
-// modem sent. Bold keeps the cell width of a fixed-pitch font.
-QTextCharFormat controlFormat(QChar c)
+// modem sent. Bold keeps the cell width of a fixed-pitch font. Of two names side by side the second
+// is on a deeper amber, or x81x8D would read as one.
+QTextCharFormat controlFormat(QChar c, bool deeper)
 {
     QTextCharFormat format;
-    format.setBackground(QColor(0xFF, 0xDD, 0x88));
+    format.setBackground(deeper ? QColor(0xF5, 0xB9, 0x4F) : QColor(0xFF, 0xDD, 0x88));
     format.setForeground(QColor(0x7A, 0x2E, 0x00));
     format.setFontWeight(QFont::Bold);
     format.setProperty(kControlProperty, int(c.unicode()));
@@ -94,11 +95,16 @@ void AnswerDisplay::show(Pieces &pieces, QChar c, const QTextCharFormat &format,
     if (wrap && m_column > 0 && m_column + width > kColumns) {
         add(pieces, u"\n"_qs, {});
         m_column = 0;
+        m_afterName = false;
     }
-    if (name.isEmpty())
+    if (name.isEmpty()) {
         add(pieces, QString(c), format);
-    else
-        add(pieces, name, controlFormat(c));
+        m_afterName = false;
+    } else {
+        m_deeperName = m_afterName && !m_deeperName;
+        add(pieces, name, controlFormat(c, m_deeperName));
+        m_afterName = true;
+    }
     m_column += width;
 }
 
@@ -131,6 +137,7 @@ void AnswerDisplay::append(const QByteArray &bytes)
                 add(pieces, u"\n"_qs, plain);
             m_clearedMidLine = false; // the cleared line ends here, with nothing of it to show
             m_column = 0;
+            m_afterName = false;
             continue;
         }
         m_lineEnd = LineEnd::None;
@@ -151,6 +158,7 @@ void AnswerDisplay::appendNote(const QString &note)
         show(pieces, c, {}, false);
     add(pieces, u"\n"_qs, {});
     m_column = 0; // a CR before it keeps its LF, which ends no line of its own
+    m_afterName = false;
     insert(pieces);
 }
 
@@ -166,6 +174,7 @@ void AnswerDisplay::appendSeparator(const QString &line)
     m_column = 0;
     m_lineEnd = LineEnd::None;
     m_clearedMidLine = false;
+    m_afterName = false;
     insert(pieces);
 }
 
@@ -173,6 +182,7 @@ void AnswerDisplay::clear()
 {
     m_clearedMidLine = m_clearedMidLine || m_column > 0;
     m_column = 0;
+    m_afterName = false;
     m_view->clear();
 }
 

@@ -16,7 +16,8 @@ class QTextDocument;
 // CR LF, CR CR LF, LF CR, a CR alone, as a modem answering with numbers ends its lines, and a LF
 // alone all end one line). A line wraps after 132 columns. Any other control character shows as
 // its short name (ESC, NUL, DEL; x81 for a byte Windows-1252 leaves undefined) set apart by its
-// colours, so that it is told apart from the same letters sent as text, with any font. Each batch
+// colours, so that it is told apart from the same letters sent as text, with any font; two names
+// side by side differ in colour. Each batch
 // of bytes is one edit of the display, and a line end may be split across batches. It keeps the
 // last MaxLines lines, so that a session of days costs what its first hour does; while the user
 // reads older lines, dropping the oldest does not move what is shown.
@@ -81,5 +82,7 @@ private:
     int m_column = 0; // the length of the last line as shown
     LineEnd m_lineEnd = LineEnd::None;
     bool m_clearedMidLine = false; // the display was cleared in the middle of a line, nothing shown since
+    bool m_afterName = false;      // the last character shown on the line was a control's name
+    bool m_deeperName = false;     // and on the deeper amber
     QTextCharFormat m_separatorFormat;
 };

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -1084,6 +1085,8 @@ private slots:
                                                     << u"ESCESC"_qs << u"^^^   "_qs << u"⟨ESC⟩ESC"_qs;
         QTest::newRow("two ESCs") << QByteArray("\x1b\x1b") << u"ESCESC"_qs << u"^^^^^^"_qs << u"⟨ESC⟩⟨ESC⟩"_qs;
         QTest::newRow("ESC then BEL") << QByteArray("\x1b\x07") << u"ESCBEL"_qs << u"^^^^^^"_qs << u"⟨ESC⟩⟨BEL⟩"_qs;
+        QTest::newRow("the five undefined bytes") << QByteArray("\x81\x8D\x8F\x90\x9D") << u"x81x8Dx8Fx90x9D"_qs
+                                                  << QString(15, u'^') << u"⟨x81⟩⟨x8D⟩⟨x8F⟩⟨x90⟩⟨x9D⟩"_qs;
         QTest::newRow("an escape sequence") << QByteArray("\x1b[2J") << u"ESC[2J"_qs << u"^^^   "_qs << u"⟨ESC⟩[2J"_qs;
         QTest::newRow("the letters of Windows-1252 above 0x7F are no controls")
             << QByteArray("\x80\x8A\x9F\xA0\xAD\xFF") << QString::fromUtf16(u"€ŠŸ\u00A0\u00ADÿ") << u"      "_qs
@@ -1102,18 +1105,29 @@ private slots:
         const QTextBlock line = view.document()->firstBlock();
         QCOMPARE(view.document()->blockCount(), 1);
         QCOMPARE(line.text(), shown);
+        // Each name is a piece of its own, and two side by side differ in colour.
         QString drawn;
+        QStringList names;
+        QColor before; // behind the character before, if drawn apart
         for (auto it = line.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             const bool apart = format.background().style() != Qt::NoBrush;
             if (apart) {
                 QVERIFY(format.background().color() != view.palette().base().color());
                 QVERIFY(format.foreground().color() != view.palette().text().color());
+                QVERIFY(format.background().color() != before);
+                names << it.fragment().text();
             }
+            before = apart ? format.background().color() : QColor();
             drawn += QString(it.fragment().length(), apart ? u'^' : u' ');
         }
         QCOMPARE(drawn, setApart);
         QCOMPARE(display.text(), saved);
+        static const QRegularExpression savedName(u"⟨([^⟩]*)⟩"_qs);
+        QStringList savedNames;
+        for (const QRegularExpressionMatch &match : savedName.globalMatch(saved))
+            savedNames << match.captured(1);
+        QCOMPARE(names, savedNames);
     }
 
     // "Clear" in the answer display's menu and Ctrl+L empty the display, and what comes after
