@@ -1,4 +1,5 @@
 #include "answerdisplay.h"
+#include "answerview.h"
 #include "cp1252.h"
 #include "glyphbutton.h"
 #include "mainwindow.h"
@@ -6,6 +7,7 @@
 #include "ptymodem.h"
 #include "windowtest.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -1128,6 +1130,43 @@ private slots:
         for (const QRegularExpressionMatch &match : savedName.globalMatch(saved))
             savedNames << match.captured(1);
         QCOMPARE(names, savedNames);
+    }
+
+    // What is copied from the display reads as the saved text does: a control as ⟨name⟩, whole
+    // even where the selection cuts its name.
+    void copiedAnswersTellControlsApart_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("copied");
+        // Shown: "aESCb", "cBEL"; a at 0, ESC at 1 to 3, b at 4, the line end at 5, c at 6, BEL at 7 to 9.
+        QTest::newRow("all") << 0 << 10 << u"a⟨ESC⟩b\nc⟨BEL⟩"_qs;
+        QTest::newRow("inside a name") << 2 << 3 << u"⟨ESC⟩"_qs;
+        QTest::newRow("a name's last letter and after") << 3 << 5 << u"⟨ESC⟩b"_qs;
+        QTest::newRow("over the line end") << 4 << 7 << u"b\nc"_qs;
+        QTest::newRow("a name's first letter") << 4 << 8 << u"b\nc⟨BEL⟩"_qs;
+        QTest::newRow("the line end alone") << 5 << 6 << u"\n"_qs;
+        QTest::newRow("text only") << 0 << 1 << u"a"_qs;
+    }
+
+    void copiedAnswersTellControlsApart()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, copied);
+        QVERIFY(qobject_cast<AnswerView *>(child("answerDisplay"))); // the window's display copies so
+        AnswerView view;
+        AnswerDisplay display(&view);
+        display.append("a\x1b"
+                       "b\r\nc\x07");
+        QCOMPARE(view.toPlainText(), u"aESCb\ncBEL"_qs);
+        QTextCursor selection(view.document());
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        view.setTextCursor(selection);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     }
 
     // "Clear" in the answer display's menu and Ctrl+L empty the display, and what comes after
