@@ -69,7 +69,8 @@ public:
     bool sendRow(int row);
     void loadFile(const QString &fileName);
     void saveFile(const QString &fileName);
-    // Writes what the answer display shows to `fileName`, as UTF-8, owner-only.
+    // Writes what the answer display shows to `fileName`, as UTF-8, owner-only; a control
+    // character as its name between U+27E8 and U+27E9 (AnswerDisplay::textOf).
     void saveAnswers(const QString &fileName);
 
 public slots:

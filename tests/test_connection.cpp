@@ -952,6 +952,24 @@ private slots:
         QVERIFY(MessageBox::takeRecords().isEmpty());
     }
 
+    // The saved answers tell a control apart from the same letters sent as text: the byte is
+    // written as its name between U+27E8 and U+27E9, the letters as they came.
+    void savedAnswersTellControlsApart()
+    {
+        const std::unique_ptr<PtyPair> line = connectToPlayedModem(1);
+        arrive(*line, "\x1b<ESC>ESC\x81x81\x07"
+                      "BEL\r\n");
+        QCOMPARE(answers(), u"ESC<ESC>ESCx81x81BELBEL\n"_qs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"session.txt"_qs);
+        saveAnswersThroughTheMenu(path);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(saved.readAll()),
+                 connectLine(1, line->slavePath()) + u"\n⟨ESC⟩<ESC>ESC⟨x81⟩x81⟨BEL⟩BEL\n"_qs);
+        QVERIFY(MessageBox::takeRecords().isEmpty());
+    }
+
     // A file that cannot be written is said in the same box as a .gsm file that cannot, and none
     // is left behind: here its folder went away while the dialog was open.
     void answersThatCannotBeSavedAreReported()
