@@ -17,10 +17,10 @@ class QTextDocument;
 // alone all end one line). A line wraps after 132 columns. Any other control character shows as
 // its short name (ESC, NUL, DEL; x81 for a byte Windows-1252 leaves undefined) set apart by its
 // colours, so that it is told apart from the same letters sent as text, with any font; two names
-// side by side differ in colour. Each batch
-// of bytes is one edit of the display, and a line end may be split across batches. It keeps the
-// last MaxLines lines, so that a session of days costs what its first hour does; while the user
-// reads older lines, dropping the oldest does not move what is shown.
+// side by side differ in colour. Each batch of bytes is one edit of the display, and a line end
+// may be split across batches. It keeps the last MaxLines lines, so that a session of days costs
+// what its first hour does; while the user reads older lines, dropping the oldest does not move
+// what is shown.
 class AnswerDisplay
 {
 public:
