@@ -3,16 +3,24 @@
 #include <QByteArray>
 #include <QFont>
 #include <QString>
+#include <QTextCharFormat>
+
+#include <optional>
+#include <vector>
 
 class QPlainTextEdit;
+class QTextDocument;
 
 // Shows what the modem sends as lines, never overwriting what it showed: a run of CRs, with or
-// without one LF after it, ends a line, and so does a lone LF (so CR LF, CR CR LF and a CR alone,
-// as a modem answering with numbers ends its lines, all end one line). A line wraps after 132
-// columns, other control characters are shown as their visible symbols. Each batch of bytes is
-// one edit of the display, and a line end may be split across batches. It keeps the last MaxLines
-// lines, so that a session of days costs what its first hour does; while the user reads older
-// lines, dropping the oldest does not move what is shown.
+// without one LF after it, ends a line, and so does a LF with or without a run of CRs after it (so
+// CR LF, CR CR LF, LF CR, a CR alone, as a modem answering with numbers ends its lines, and a LF
+// alone all end one line). A line wraps after 132 columns. Any other control character shows as
+// its short name (ESC, NUL, DEL; x81 for a byte Windows-1252 leaves undefined) set apart by its
+// colours, so that it is told apart from the same letters sent as text, with any font; two names
+// side by side differ in colour. Each batch of bytes is one edit of the display, and a line end
+// may be split across batches. It keeps the last MaxLines lines, so that a session of days costs
+// what its first hour does; while the user reads older lines, dropping the oldest does not move
+// what is shown.
 class AnswerDisplay
 {
 public:
@@ -24,18 +32,57 @@ public:
     // The program's own word between the modem's lines: on a line of its own, after what the
     // modem sent so far.
     void appendNote(const QString &note);
+    // A line that marks where a new line to a modem begins, set apart from the modem's text; what
+    // the modem before it left unfinished stays on its own line above.
+    void appendSeparator(const QString &line);
+    // Empties the display. The line the modem is in the middle of goes too; the rest of it shows
+    // from the start of the empty display, and its line end, coming first, leaves no empty line.
+    void clear();
     // Shows the answers in `font` at its size, or at the largest half-point size below it (down to
     // 6 pt) at which `line` shows on one line of the display as it is laid out now.
     void fitFont(QFont font, const QString &line);
-    // What the display shows, its lines ended by LF; every character as shown, a no-break space too.
+    // What the display shows, its lines ended by LF, as "Save answers…" writes it; every character
+    // as shown, a no-break space too, and a control character as ⟨ESC⟩ (see textOf).
     QString text() const;
 
+    // The text of `document` from `from` to `to` as text(): a control character shown by its name
+    // becomes its name between U+27E8 and U+27E9, which no Windows-1252 byte decodes to, so that a
+    // modem that sends "<ESC>" or "ESC" never reads like one that sent the byte. A name cut by
+    // either end counts whole.
+    static QString textOf(const QTextDocument *document, int from, int to);
+    // The name a control character shows as, or nothing for a character that shows as itself.
+    static QString controlName(QChar c);
+    // The character a control's shown name stands for, or nothing where `format` is not a
+    // control's.
+    static std::optional<QChar> controlOf(const QTextCharFormat &format);
+
 private:
-    void insert(const QString &text);
+    enum class LineEnd {
+        None,
+        CrRun, // the last byte was a CR: more CRs and one LF next belong to its line end
+        LfRun, // the last byte was a LF that ended a line: CRs next belong to its line end
+    };
+    // A batch as shown: pieces of text, each in its format.
+    struct Piece {
+        QString text;
+        QTextCharFormat format;
+    };
+    using Pieces = std::vector<Piece>;
+
+    static void add(Pieces &pieces, const QString &text, const QTextCharFormat &format);
+    // `c` at the end of the batch in `format`, a control by its name; wrapped where `wrap`.
+    void show(Pieces &pieces, QChar c, const QTextCharFormat &format, bool wrap);
+    // Whether the line-end byte `c` ends a line, and the state it leaves.
+    bool endsLine(QChar c);
+    void insert(const Pieces &pieces);
     void dropOldest();
 
     QPlainTextEdit *m_view;
     int m_maxLines;
-    int m_column = 0;       // the length of the last line as shown
-    bool m_afterCr = false; // the last byte was a CR: more CRs and one LF next belong to its line end
+    int m_column = 0; // the length of the last line as shown
+    LineEnd m_lineEnd = LineEnd::None;
+    bool m_clearedMidLine = false; // the display was cleared in the middle of a line, nothing shown since
+    bool m_afterName = false;      // the last character shown on the line was a control's name
+    bool m_deeperName = false;     // and on the deeper amber
+    QTextCharFormat m_separatorFormat;
 };

@@ -20,6 +20,7 @@
 #include "stepverdicts.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 
 using namespace I18n;
@@ -163,6 +165,13 @@ void MainWindow::connectSignals()
     connect(ui->saveButton, &QPushButton::clicked, this, &MainWindow::onSaveClicked);
     ui->answerDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->answerDisplay, &QWidget::customContextMenuRequested, this, &MainWindow::showAnswerMenu);
+    m_clearAnswersAction = new QAction(this);
+    m_clearAnswersAction->setObjectName(QStringLiteral("clearAnswersAction"));
+    // As terminals clear their screen; no other key of the window is taken with Ctrl.
+    m_clearAnswersAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    m_clearAnswersAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_clearAnswersAction);
+    connect(m_clearAnswersAction, &QAction::triggered, this, &MainWindow::clearAnswers);
     connect(ui->sendAllButton, &QPushButton::clicked, this, &MainWindow::onSendAllClicked);
     connect(ui->autosetButton, &QPushButton::clicked, this, &MainWindow::onAutosetClicked);
     connect(ui->setPhoneNumbersButton, &QPushButton::clicked, this, &MainWindow::onSetPhoneNumbersClicked);
@@ -378,6 +387,8 @@ void MainWindow::applyLanguage(Language language)
         label->adjustSize();
     for (QCheckBox *box : {ui->expertModeBox, ui->invertAlertBox})
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
+    m_clearAnswersAction->setText(addedText(language, AddedText::ClearAnswers));
+    placeLineLabel(); // beside a title of another width
     updatePortItemToolTips();
     updatePortToolTip();
 }
@@ -429,6 +440,12 @@ void MainWindow::onConnectClicked()
 
     ui->portList->setEnabled(false);
     setWindowTitle(QStringLiteral("ZADEze connected"));
+    // Where this modem's answers begin, and what the line is while it lasts. Only names and
+    // numbers: nothing to translate.
+    const QString settings = Modem::lineSettings(m_baudIndex);
+    m_answers->appendSeparator(
+        u"── %1 — %2 — %3 ──"_qs.arg(port, Modem::modemTypeName(m_modemType).section(u' ', -1), settings));
+    showLine(port + u" — "_qs + settings);
 
     ui->connectButton->setEnabled(false);
     ui->modemTypeList->setEnabled(false);
@@ -448,6 +465,7 @@ void MainWindow::onDisconnectClicked()
     ui->portList->setEnabled(true);
     m_link->close();
     setWindowTitle(QStringLiteral("ZADEze"));
+    showLine({});
 
     ui->connectButton->setEnabled(true);
     ui->modemTypeList->setEnabled(true);
@@ -455,6 +473,41 @@ void MainWindow::onDisconnectClicked()
              ui->disconnectButton, ui->sendButton, ui->sendAllButton, ui->autosetButton, ui->setPhoneNumbersButton,
              ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton})
         w->setEnabled(false);
+}
+
+void MainWindow::showLine(const QString &line)
+{
+    m_line = line;
+    ui->lineLabel->setToolTip(line);
+    ui->lineLabel->setVisible(!line.isEmpty());
+    placeLineLabel();
+}
+
+// Right of the group's title, as far from the group's right edge as the title is from its left,
+// with the window's colour behind it so that the frame line stops at it as at the title. A port's
+// path too long for the room loses its middle; the tooltip holds it whole.
+void MainWindow::placeLineLabel()
+{
+    QGroupBox *group = ui->communicationGroup;
+    QLabel *label = ui->lineLabel;
+    if (m_line.isEmpty()) {
+        label->clear();
+        return;
+    }
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.lineWidth = 1;
+    option.textAlignment = group->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    constexpr int padding = 3;
+    const int right = group->width() - title.left();
+    const int room = right - (title.right() + 1 + title.left()) - 2 * padding;
+    const QString shown = label->fontMetrics().elidedText(m_line, Qt::ElideMiddle, room);
+    label->setText(shown);
+    const int width = label->fontMetrics().horizontalAdvance(shown) + 2 * padding;
+    label->setGeometry(right - width, title.top(), width, title.height());
 }
 
 void MainWindow::connectionLost()

@@ -32,6 +32,7 @@ class IdentityDialog;
 class InfoWindow;
 class PhoneNumberDialog;
 class SmsTextDialog;
+class QAction;
 class QComboBox;
 class QFileDialog;
 class QTimer;
@@ -72,7 +73,8 @@ public:
     bool sendRow(int row);
     void loadFile(const QString &fileName);
     void saveFile(const QString &fileName);
-    // Writes what the answer display shows to `fileName`, as UTF-8, owner-only.
+    // Writes what the answer display shows to `fileName`, as UTF-8, owner-only; a control
+    // character as its name between U+27E8 and U+27E9 (AnswerDisplay::textOf).
     void saveAnswers(const QString &fileName);
 
 public slots:
@@ -86,6 +88,8 @@ public slots:
     void onLoadClicked();
     void onSaveClicked();
     void onSaveAnswersClicked();
+    // The answer display's "Clear" and Ctrl+L.
+    void clearAnswers();
     void onPollTimer();
     // Tells what a poll found; false when the line was lost (and the window disconnected).
     bool reportPoll(const ModemLink::Poll &poll);
@@ -144,6 +148,9 @@ private:
     std::vector<QWidget *> heldWhileRunning() const;
     void showFileError(const QString &message);
     void showAnswerMenu(const QPoint &position);
+    // The line in use, shown in the communication group's title row, right of its title.
+    void showLine(const QString &line);
+    void placeLineLabel();
     QString startFolder() const;
     void rememberFolderOf(const QString &fileName);
 
@@ -166,6 +173,8 @@ private:
     ConfigurationSet m_set;
     bool m_dataLoaded = false;
     std::unique_ptr<AnswerDisplay> m_answers;
+    QAction *m_clearAnswersAction = nullptr;
+    QString m_line;                 // the port and line settings while connected
     Modem::SecretMask m_answerMask; // every secret sent in this session, and the configured ones
     LineInput *m_userValue = nullptr;
     int m_fieldsRow = -1; // the row and modem type whose command the fields were filled with

@@ -117,17 +117,20 @@ void MainWindow::showFileError(const QString &message) { MessageBox::fileError(t
 // --- the answers ------------------------------------------------------------------------------
 
 // The display's own menu (Copy, Select All), in the window's language as Qt translates it, and
-// under it the entry that saves what the display shows.
+// under it the entries that empty the display and save what it shows.
 void MainWindow::showAnswerMenu(const QPoint &position)
 {
     const std::unique_ptr<QMenu> menu(ui->answerDisplay->createStandardContextMenu(position));
     menu->addSeparator();
+    menu->addAction(m_clearAnswersAction);
     QAction *save = menu->addAction(addedText(m_language, AddedText::SaveAnswers));
     save->setObjectName(QStringLiteral("saveAnswersAction"));
     connect(save, &QAction::triggered, this, &MainWindow::onSaveAnswersClicked);
     // A scroll area reports the position on its viewport.
     menu->exec(ui->answerDisplay->viewport()->mapToGlobal(position));
 }
+
+void MainWindow::clearAnswers() { m_answers->clear(); }
 
 void MainWindow::onSaveAnswersClicked()
 {

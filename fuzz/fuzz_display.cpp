@@ -1,7 +1,8 @@
 // The answer display's byte handling against a small model of its rules: a run of CRs with at most
-// one LF after it ends a line, so does a lone LF, nothing shown is overwritten, a line wraps after
-// 132 columns, control characters show as their pictures, and only the last lines are kept. The
-// bytes arrive in batches of any size.
+// one LF after it ends a line, so does a LF with a run of CRs after it, nothing shown is
+// overwritten, a line wraps after 132 columns without cutting a name, control characters show as
+// their names (⟨name⟩ in the saved text), and only the last lines are kept. The bytes arrive in
+// batches of any size.
 #include "answerdisplay.h"
 #include "cp1252.h"
 #include "fuzzcheck.h"
@@ -32,26 +33,44 @@ QPlainTextEdit &view()
     return *edit;
 }
 
-QStringList model(const QByteArray &bytes)
+// The name a control shows as; empty for a character shown as itself.
+QString controlName(char16_t u)
 {
-    static const QRegularExpression lineEnd(u"\r+\n?"_qs);
+    static const QStringList c0 = QString::fromLatin1("NUL SOH STX ETX EOT ENQ ACK BEL BS HT LF VT FF CR SO SI "
+                                                      "DLE DC1 DC2 DC3 DC4 NAK SYN ETB CAN EM SUB ESC FS GS RS US")
+                                      .split(u' ');
+    if (u < 0x20)
+        return c0.at(u);
+    if (u == 0x7F)
+        return u"DEL"_qs;
+    if (u >= 0x80 && u < 0xA0)
+        return u"x%1"_qs.arg(int(u), 2, 16).toUpper().replace(u'X', u'x');
+    return {};
+}
+
+// The lines shown and the lines of the saved text.
+std::pair<QStringList, QStringList> model(const QByteArray &bytes)
+{
+    static const QRegularExpression lineEnd(u"\r+\n?|\n\r*"_qs);
     const QString text = Cp1252::decode(bytes).replace(lineEnd, u"\n"_qs);
-    QStringList lines{QString()};
+    QStringList lines{QString()}, saved{QString()};
     for (const QChar c : text) {
         if (c == u'\n') {
             lines.append(QString());
+            saved.append(QString());
             continue;
         }
-        if (lines.last().size() == kColumns)
+        const QString name = controlName(c.unicode());
+        const QString shown = name.isEmpty() ? QString(c) : name;
+        if (!lines.last().isEmpty() && lines.last().size() + shown.size() > kColumns) {
             lines.append(QString());
-        QChar shown = c;
-        if (c.unicode() < 0x20)
-            shown = QChar(char16_t(0x2400 + c.unicode()));
-        else if (c.unicode() == 0x7F)
-            shown = QChar(char16_t(0x2421));
+            saved.append(QString());
+        }
         lines.last().append(shown);
+        saved.last().append(name.isEmpty() ? QString(c) : u'\u27E8' + name + u'\u27E9');
     }
-    return lines.mid(std::max<qsizetype>(0, lines.size() - kKeptLines));
+    const qsizetype from = std::max<qsizetype>(0, lines.size() - kKeptLines);
+    return {lines.mid(from), saved.mid(from)};
 }
 
 QStringList shown(const QPlainTextEdit &edit)
@@ -75,7 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size) - 1);
     for (qsizetype at = 0; at < bytes.size(); at += batch)
         display.append(bytes.mid(at, batch));
-    FUZZ_CHECK(shown(edit) == model(bytes));
+    const auto [lines, saved] = model(bytes);
+    FUZZ_CHECK(shown(edit) == lines);
+    FUZZ_CHECK(display.text() == saved.join(u'\n'));
     // No event loop runs here: what the edits posted (layout and repaint requests, objects to
     // delete later) is delivered now, or it piles up from one input to the next.
     QCoreApplication::sendPostedEvents();

@@ -70,6 +70,7 @@ enum class AddedText {
     SimulatorNamedNoPortInTime,
     SimulatorNamedNoPort,
     SaveAnswers,        // the answer display's context menu
+    ClearAnswers,       // the same menu, and Ctrl+L
     TextFiles,          // its file dialog's filter
     CliUsage,           // pendrak-cli --help; %1 the program's name
     CliTryHelp,         // %1 the program's name

@@ -36,4 +36,7 @@ constexpr int NoParity = 0;
 constexpr int DataBits = 8;
 constexpr int OneStopBit = 0;
 
+// The line a modem type is spoken to on, as terminals write it: "115200 8N1".
+QString lineSettings(int baudIndex);
+
 } // namespace Modem

@@ -99,6 +99,8 @@ private slots:
         QCOMPARE(baudIndexFor(GenPro25e), 12);
         QCOMPARE(baudRate(6), 9600);
         QCOMPARE(baudRate(12), 115200);
+        QCOMPARE(lineSettings(baudIndexFor(GenPro24e)), u"9600 8N1"_qs);
+        QCOMPARE(lineSettings(baudIndexFor(GenPro25e)), u"115200 8N1"_qs);
     }
 
     void everyLanguageNamesEveryRow()

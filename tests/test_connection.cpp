@@ -1,4 +1,5 @@
 #include "answerdisplay.h"
+#include "answerview.h"
 #include "cp1252.h"
 #include "glyphbutton.h"
 #include "mainwindow.h"
@@ -6,15 +7,18 @@
 #include "ptymodem.h"
 #include "windowtest.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -78,36 +82,77 @@ class TestConnection : public WindowTest
     Q_OBJECT
 
 private:
-    // What the answer display shows.
-    QString answers() const { return child<QPlainTextEdit>("answerDisplay")->toPlainText(); }
+    // What the answer display shows, all of it.
+    QString shownWhole() const { return child<QPlainTextEdit>("answerDisplay")->toPlainText(); }
 
-    // Right-clicks the answer display and picks "Save answers…" from its menu with the keyboard;
-    // the file dialog that opens is given `path`, then `beforeAccept` runs and the dialog is
-    // accepted. Returns the menu's entries as "objectName=text" and the dialog's filters. A menu
-    // without the entry is closed, so that the test fails instead of waiting.
-    std::pair<QStringList, QStringList> saveAnswersThroughTheMenu(const QString &path,
-                                                                  const std::function<void()> &beforeAccept = {})
+    // What the answer display shows after the line the last Connect put there: the modem's
+    // answers since. That line is looked for by its U+2500, which no byte from a modem decodes to;
+    // without it the text begins with a word that no comparison expects.
+    QString answers() const
+    {
+        const QString shown = shownWhole();
+        const qsizetype at = shown.startsWith(u"── "_qs) ? 0 : shown.lastIndexOf(u"\n── "_qs);
+        if (at < 0)
+            return u"(no line of the Connect) "_qs + shown;
+        const qsizetype end = shown.indexOf(u'\n', at + 1);
+        return end < 0 ? u"(the line of the Connect unended) "_qs + shown : shown.mid(end + 1);
+    }
+
+    // The line a Connect to the test's modem as `type` puts in the display.
+    QString connectLine(int type, const QString &port = {}) const
+    {
+        return u"── %1 — %2 ──"_qs.arg(port.isEmpty() ? modem->slavePath() : port,
+                                       type == 0 ? u"GenPro24e — 9600 8N1"_qs : u"GenPro25e — 115200 8N1"_qs);
+    }
+
+    // Right-clicks the answer display and picks the entry named `name` from its menu with the
+    // keyboard; `pick` does it where given (to answer what the entry opens). Returns the menu's
+    // entries as "objectName=text". A menu without the entry is closed, so that the test fails
+    // instead of waiting.
+    QStringList pickFromAnswerMenu(const QString &name, const std::function<void(QMenu *, QAction *)> &pick = {})
     {
         auto *display = child<QPlainTextEdit>("answerDisplay");
-        QStringList entries, filters;
+        QStringList entries;
         QTimer inMenu; // fires in the first turn of the menu's own event loop
         inMenu.setSingleShot(true);
         connect(&inMenu, &QTimer::timeout, this, [&] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu)
                 return;
-            QAction *save = nullptr;
+            QAction *picked = nullptr;
             for (QAction *action : menu->actions()) {
                 if (action->isSeparator())
                     continue;
                 entries << action->objectName() + u'=' + action->text();
-                if (action->objectName() == u"saveAnswersAction")
-                    save = action;
+                if (action->objectName() == name)
+                    picked = action;
             }
-            if (!save) {
+            if (!picked) {
                 menu->close();
                 return;
             }
+            if (pick) {
+                pick(menu, picked);
+                return;
+            }
+            menu->setActiveAction(picked);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        inMenu.start(0);
+        const QPoint at(10, 10);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, display->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(display->viewport(), &click);
+        return entries;
+    }
+
+    // Picks "Save answers…" from the answer display's menu; the file dialog that opens is given
+    // `path`, then `beforeAccept` runs and the dialog is accepted. Returns the menu's entries and
+    // the dialog's filters.
+    std::pair<QStringList, QStringList> saveAnswersThroughTheMenu(const QString &path,
+                                                                  const std::function<void()> &beforeAccept = {})
+    {
+        QStringList filters;
+        const QStringList entries = pickFromAnswerMenu(u"saveAnswersAction"_qs, [&](QMenu *menu, QAction *save) {
             const NextModal next([&](QWidget *modal) {
                 auto *dialog = qobject_cast<QFileDialog *>(modal);
                 QVERIFY(dialog);
@@ -121,10 +166,6 @@ private:
             QTest::keyClick(menu, Qt::Key_Return);
             QVERIFY(next.seen());
         });
-        inMenu.start(0);
-        const QPoint at(10, 10);
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, display->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(display->viewport(), &click);
         return {entries, filters};
     }
 
@@ -370,7 +411,9 @@ private slots:
         QCOMPARE(window->modemType(), int(Modem::GenPro25e));
         QCOMPARE(child<QComboBox>("modemTypeList")->currentIndex(), int(Modem::GenPro25e));
         QVERIFY(child("disconnectButton")->isEnabled());
-        // Nothing is sent on connecting: the display holds only what the user's command brings.
+        // Nothing is sent on connecting: the display holds the Connect's own line, and after it
+        // only what the user's command brings.
+        QCOMPARE(shownWhole(), connectLine(Modem::GenPro25e, ports->currentText()) + u'\n');
         QCOMPARE(answers(), QString());
         sendFromExpertPanel(0, {});
         QTRY_COMPARE(answers(), u"ATI\nerco&gener GenPro25e\nRevision: 3.10\n\nOK\n"_qs);
@@ -851,7 +894,7 @@ private slots:
         QCOMPARE(int(st.st_mode & 07777), 0600);
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), shown.toUtf8());
+        QCOMPARE(saved.readAll(), (connectLine(1) + u'\n' + shown).toUtf8());
         QVERIFY(MessageBox::takeRecords().isEmpty());
     }
 
@@ -862,9 +905,14 @@ private slots:
         QTest::addColumn<QString>("flag");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("filter");
-        QTest::newRow("English") << u"englishFlag"_qs << u"Save answers…"_qs << u"Text files (*.txt)"_qs;
-        QTest::newRow("German") << u"germanFlag"_qs << u"Antworten speichern…"_qs << u"Textdateien (*.txt)"_qs;
-        QTest::newRow("Spanish") << u"spanishFlag"_qs << u"Guardar respuestas…"_qs << u"Archivos de texto (*.txt)"_qs;
+        QTest::addColumn<QString>("clear"); // the entry above it
+        QTest::newRow("English") << u"englishFlag"_qs << u"Save answers…"_qs << u"Text files (*.txt)"_qs << u"Clear"_qs;
+        QTest::newRow("German") << u"germanFlag"_qs << u"Antworten speichern…"_qs << u"Textdateien (*.txt)"_qs
+                                << u"Leeren"_qs;
+        QTest::newRow("French") << u"frenchFlag"_qs << u"Enregistrer les réponses…"_qs << u"Fichiers texte (*.txt)"_qs
+                                << u"Effacer"_qs;
+        QTest::newRow("Spanish") << u"spanishFlag"_qs << u"Guardar respuestas…"_qs << u"Archivos de texto (*.txt)"_qs
+                                 << u"Limpiar"_qs;
     }
 
     void answersAreSavedFromTheMenu()
@@ -872,6 +920,7 @@ private slots:
         QFETCH(QString, flag);
         QFETCH(QString, entry);
         QFETCH(QString, filter);
+        QFETCH(QString, clear);
         QTest::mouseClick(child(qPrintable(flag)), Qt::LeftButton);
         connectAs(0);
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
@@ -894,11 +943,30 @@ private slots:
         QCOMPARE(entries.filter(u"edit-copy="_qs).size(), 1);
         QCOMPARE(entries.filter(u"select-all="_qs).size(), 1);
         QCOMPARE(entries.constLast(), u"saveAnswersAction="_qs + entry);
+        QCOMPARE(entries.value(entries.size() - 2), u"clearAnswersAction="_qs + clear);
         QCOMPARE(filters, QStringList{filter});
 
         QFile saved(dir.filePath(u"session.txt"_qs));
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), shown.toUtf8());
+        QCOMPARE(saved.readAll(), (connectLine(0) + u'\n' + shown).toUtf8());
+        QVERIFY(MessageBox::takeRecords().isEmpty());
+    }
+
+    // The saved answers tell a control apart from the same letters sent as text: the byte is
+    // written as its name between U+27E8 and U+27E9, the letters as they came.
+    void savedAnswersTellControlsApart()
+    {
+        const std::unique_ptr<PtyPair> line = connectToPlayedModem(1);
+        arrive(*line, "\x1b<ESC>ESC\x81x81\x07"
+                      "BEL\r\n");
+        QCOMPARE(answers(), u"ESC<ESC>ESCx81x81BELBEL\n"_qs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"session.txt"_qs);
+        saveAnswersThroughTheMenu(path);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(saved.readAll()),
+                 connectLine(1, line->slavePath()) + u"\n⟨ESC⟩<ESC>ESC⟨x81⟩x81⟨BEL⟩BEL\n"_qs);
         QVERIFY(MessageBox::takeRecords().isEmpty());
     }
 
@@ -942,18 +1010,49 @@ private slots:
         QTest::newRow("CR CR LF") << QByteArrayList{"a\r\r\nb"} << u"a\nb"_qs;
         QTest::newRow("CR CR, LF in the next poll") << QByteArrayList{"a\r\r", "\nb"} << u"a\nb"_qs;
         QTest::newRow("CR LF LF leaves an empty line") << QByteArrayList{"a\r\n\nb"} << u"a\n\nb"_qs;
-        QTest::newRow("LF CR is two line ends") << QByteArrayList{"a\n\rb"} << u"a\n\nb"_qs;
+        QTest::newRow("LF CR is one line end") << QByteArrayList{"a\n\rb"} << u"a\nb"_qs;
         QTest::newRow("LF CR LF is two line ends") << QByteArrayList{"a\n", "\r", "\nb"} << u"a\n\nb"_qs;
+        QTest::newRow("LF CR CR is one line end") << QByteArrayList{"a\n\r", "\rb"} << u"a\nb"_qs;
+        QTest::newRow("CR LF CR is two line ends") << QByteArrayList{"a\r\n\rb"} << u"a\n\nb"_qs;
         QTest::newRow("CRs end a poll, text follows") << QByteArrayList{"AT\r\r\r", "OK"} << u"AT\nOK"_qs;
         QTest::newRow("text after a CR is a new line") << QByteArrayList{"abcdef\r", "XY"} << u"abcdef\nXY"_qs;
         QTest::newRow("lone LF") << QByteArrayList{"12345\nab"} << u"12345\nab"_qs;
         QTest::newRow("controls are visible")
-            << QByteArrayList{QByteArray("a\x00\x07\tb\x7F", 6)} << QString::fromUtf16(u"a\u2400\u2407\u2409b\u2421");
+            << QByteArrayList{QByteArray("a\x00\x07\tb\x7F", 6)} << u"aNULBELHTbDEL"_qs;
+        QTest::newRow("a control's name is never cut by the wrap")
+            << QByteArrayList{QByteArray(130, 'x') + "\x1b" + "y"} << QString(130, u'x') + u"\nESCy"_qs;
+        QTest::newRow("a control's name may end a line at 132 columns")
+            << QByteArrayList{QByteArray(129, 'x') + "\x1b" + "y"} << QString(129, u'x') + u"ESC\ny"_qs;
         QTest::newRow("wraps after 132 columns")
             << QByteArrayList{QByteArray(140, 'x')} << QString(132, u'x') + u'\n' + QString(8, u'x');
         QTest::newRow("a line end at 132 columns is one line end")
             << QByteArrayList{QByteArray(132, 'x') + "\r", "\nz"} << QString(132, u'x') + u"\nz"_qs;
         QTest::newRow("Windows-1252") << QByteArrayList{"\x80\xE9"} << QString::fromUtf16(u"€é");
+
+        // Whatever a device ends its lines with, each read split anywhere or a byte a read: no
+        // empty line that the device did not send.
+        const struct {
+            const char *name;
+            QByteArray bytes;
+            QString shown;
+        } streams[] = {
+            {"LF CR", "A\n\rB\n\rC", u"A\nB\nC"_qs},
+            {"CR LF", "A\r\nB\r\nC", u"A\nB\nC"_qs},
+            {"CR CR LF", "A\r\r\nB\r\r\nC", u"A\nB\nC"_qs},
+            {"CR", "A\rB\rC", u"A\nB\nC"_qs},
+            {"LF", "A\nB\nC", u"A\nB\nC"_qs},
+            {"LF CR, an empty line", "A\n\r\n\rB\n\r", u"A\n\nB\n"_qs},
+            {"CR LF, an empty line", "A\r\n\r\nB\r\n", u"A\n\nB\n"_qs},
+        };
+        for (const auto &stream : streams) {
+            for (qsizetype split = 1; split < stream.bytes.size(); ++split)
+                QTest::addRow("%s split after %lld bytes", stream.name, qlonglong(split))
+                    << QByteArrayList{stream.bytes.left(split), stream.bytes.mid(split)} << stream.shown;
+            QByteArrayList bytes;
+            for (const char byte : stream.bytes)
+                bytes << QByteArray(1, byte);
+            QTest::addRow("%s a byte a read", stream.name) << bytes << stream.shown;
+        }
     }
 
     void answerDisplayShowsEveryLine()
@@ -972,6 +1071,272 @@ private slots:
             QCOMPARE(edits.size() - editsBefore, qsizetype(after == before ? 0 : 1)); // one edit per poll
         }
         QCOMPARE(view.toPlainText(), shown);
+    }
+
+    // Each control character shows as its name, drawn on a background no text has, so that the
+    // byte and the same letters sent as text are told apart on screen; the saved text puts the
+    // name between U+27E8 and U+27E9, which no byte from a modem decodes to.
+    void controlsShowByTheirNamesSetApart_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("setApart"); // ^ under each character drawn as a control's
+        QTest::addColumn<QString>("saved");
+        const char *const c0[] = {"NUL", "SOH", "STX",   "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  nullptr,
+                                  "VT",  "FF",  nullptr, "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+                                  "SYN", "ETB", "CAN",   "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+        std::vector<std::pair<char, QString>> controls;
+        for (int byte = 0; byte < 32; ++byte) {
+            if (c0[byte])
+                controls.emplace_back(char(byte), QString::fromLatin1(c0[byte]));
+        }
+        controls.emplace_back('\x7F', u"DEL"_qs);
+        for (const char undefined : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'}) // Windows-1252 leaves them out
+            controls.emplace_back(undefined, u"x"_qs + QString::number(uchar(undefined), 16).toUpper());
+        for (const auto &[byte, name] : controls)
+            QTest::addRow("%s", qPrintable(name))
+                << (QByteArray("a") + byte + "b") << u"a"_qs + name + u'b' << u' ' + QString(name.size(), u'^') + u' '
+                << u"a⟨"_qs + name + u"⟩b"_qs;
+
+        QTest::newRow("the letters ESC") << QByteArray("ESC") << u"ESC"_qs << u"   "_qs << u"ESC"_qs;
+        QTest::newRow("<ESC> sent as text") << QByteArray("<ESC>") << u"<ESC>"_qs << u"     "_qs << u"<ESC>"_qs;
+        QTest::newRow("the byte, then the letters") << QByteArray("\x1b"
+                                                                  "ESC")
+                                                    << u"ESCESC"_qs << u"^^^   "_qs << u"⟨ESC⟩ESC"_qs;
+        QTest::newRow("two ESCs") << QByteArray("\x1b\x1b") << u"ESCESC"_qs << u"^^^^^^"_qs << u"⟨ESC⟩⟨ESC⟩"_qs;
+        QTest::newRow("ESC then BEL") << QByteArray("\x1b\x07") << u"ESCBEL"_qs << u"^^^^^^"_qs << u"⟨ESC⟩⟨BEL⟩"_qs;
+        QTest::newRow("the five undefined bytes") << QByteArray("\x81\x8D\x8F\x90\x9D") << u"x81x8Dx8Fx90x9D"_qs
+                                                  << QString(15, u'^') << u"⟨x81⟩⟨x8D⟩⟨x8F⟩⟨x90⟩⟨x9D⟩"_qs;
+        QTest::newRow("an escape sequence") << QByteArray("\x1b[2J") << u"ESC[2J"_qs << u"^^^   "_qs << u"⟨ESC⟩[2J"_qs;
+        QTest::newRow("the letters of Windows-1252 above 0x7F are no controls")
+            << QByteArray("\x80\x8A\x9F\xA0\xAD\xFF") << QString::fromUtf16(u"€ŠŸ\u00A0\u00ADÿ") << u"      "_qs
+            << QString::fromUtf16(u"€ŠŸ\u00A0\u00ADÿ");
+    }
+
+    void controlsShowByTheirNamesSetApart()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QFETCH(QString, setApart);
+        QFETCH(QString, saved);
+        QPlainTextEdit view;
+        AnswerDisplay display(&view);
+        display.append(bytes);
+        const QTextBlock line = view.document()->firstBlock();
+        QCOMPARE(view.document()->blockCount(), 1);
+        QCOMPARE(line.text(), shown);
+        // Each name is a piece of its own, and two side by side differ in colour.
+        QString drawn;
+        QStringList names;
+        QColor before; // behind the character before, if drawn apart
+        for (auto it = line.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const bool apart = format.background().style() != Qt::NoBrush;
+            if (apart) {
+                QVERIFY(format.background().color() != view.palette().base().color());
+                QVERIFY(format.foreground().color() != view.palette().text().color());
+                QVERIFY(format.background().color() != before);
+                names << it.fragment().text();
+            }
+            before = apart ? format.background().color() : QColor();
+            drawn += QString(it.fragment().length(), apart ? u'^' : u' ');
+        }
+        QCOMPARE(drawn, setApart);
+        QCOMPARE(display.text(), saved);
+        static const QRegularExpression savedName(u"⟨([^⟩]*)⟩"_qs);
+        QStringList savedNames;
+        for (const QRegularExpressionMatch &match : savedName.globalMatch(saved))
+            savedNames << match.captured(1);
+        QCOMPARE(names, savedNames);
+    }
+
+    // What is copied from the display reads as the saved text does: a control as ⟨name⟩, whole
+    // even where the selection cuts its name.
+    void copiedAnswersTellControlsApart_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("copied");
+        // Shown: "aESCb", "cBEL"; a at 0, ESC at 1 to 3, b at 4, the line end at 5, c at 6, BEL at 7 to 9.
+        QTest::newRow("all") << 0 << 10 << u"a⟨ESC⟩b\nc⟨BEL⟩"_qs;
+        QTest::newRow("inside a name") << 2 << 3 << u"⟨ESC⟩"_qs;
+        QTest::newRow("a name's last letter and after") << 3 << 5 << u"⟨ESC⟩b"_qs;
+        QTest::newRow("over the line end") << 4 << 7 << u"b\nc"_qs;
+        QTest::newRow("a name's first letter") << 4 << 8 << u"b\nc⟨BEL⟩"_qs;
+        QTest::newRow("the line end alone") << 5 << 6 << u"\n"_qs;
+        QTest::newRow("text only") << 0 << 1 << u"a"_qs;
+    }
+
+    void copiedAnswersTellControlsApart()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, copied);
+        QVERIFY(qobject_cast<AnswerView *>(child("answerDisplay"))); // the window's display copies so
+        AnswerView view;
+        AnswerDisplay display(&view);
+        display.append("a\x1b"
+                       "b\r\nc\x07");
+        QCOMPARE(view.toPlainText(), u"aESCb\ncBEL"_qs);
+        QTextCursor selection(view.document());
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        view.setTextCursor(selection);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+
+    // "Clear" in the answer display's menu and Ctrl+L empty the display, and what comes after
+    // shows as it would have in an empty one: the rest of a line the modem was in the middle of
+    // shows from the start, and its line end, coming first, leaves no empty line.
+    void clearEmptiesTheAnswers_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("shown");
+        const struct {
+            const char *name;
+            QByteArray before, after;
+            QString shown;
+        } cases[] = {
+            {"after whole lines", "ATI\r\r\nOK\r\n", "OK\r\n", u"OK\n"_qs},
+            {"in the middle of a line", "+EGIDT: \"Pu", "mp\"\r\nOK\r\n", u"mp\"\nOK\n"_qs},
+            {"before a line's end", "+EGIDT: \"Pump\"", "\r\nOK\r\n", u"OK\n"_qs},
+            {"between CR and LF", "OK\r", "\nOK\r\n", u"OK\n"_qs},
+            {"between LF and CR", "OK\n", "\rOK\n\r", u"OK\n"_qs},
+            {"before the modem said anything", "", "OK\r\n", u"OK\n"_qs},
+            {"before an empty line", "OK\r\n", "\r\nOK\r\n", u"\nOK\n"_qs},
+        };
+        for (const auto &c : cases) {
+            QTest::addRow("menu, %s", c.name) << false << c.before << c.after << c.shown;
+            QTest::addRow("Ctrl+L, %s", c.name) << true << c.before << c.after << c.shown;
+        }
+    }
+
+    void clearEmptiesTheAnswers()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, shown);
+        const std::unique_ptr<PtyPair> line = connectToPlayedModem(1);
+        if (!before.isEmpty())
+            arrive(*line, before);
+        QVERIFY(!shownWhole().isEmpty());
+        if (byKey) {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            QTest::keyClick(child("answerDisplay"), Qt::Key_L, Qt::ControlModifier);
+        } else {
+            const QStringList entries = pickFromAnswerMenu(u"clearAnswersAction"_qs);
+            QVERIFY2(entries.contains(u"clearAnswersAction=Clear"_qs), qPrintable(entries.join(u", ")));
+        }
+        QCOMPARE(shownWhole(), QString());
+        arrive(*line, after);
+        QCOMPARE(shownWhole(), shown);
+    }
+
+    // Every Connect puts a line of its own in the display, grey and slanted, naming the port, the
+    // modem and the line settings; two modems' answers never share a line, however the first one
+    // stopped.
+    void eachConnectIsSetApart_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QString>("firstShown");
+        QTest::addColumn<QString>("secondShown");
+        QTest::newRow("after a whole line") << QByteArray("OK\r\n") << QByteArray("OK\r\n") << u"OK\n"_qs << u"OK\n"_qs;
+        QTest::newRow("in the middle of a line")
+            << QByteArray("+EGINP: 1") << QByteArray("0\r") << u"+EGINP: 1\n"_qs << u"0\n"_qs;
+        // The second modem's LF is a line end of its own, not the rest of the first one's.
+        QTest::newRow("between CR and LF")
+            << QByteArray("OK\r") << QByteArray("\nOK\r\n") << u"OK\n"_qs << u"\nOK\n"_qs;
+        QTest::newRow("between LF and CR") << QByteArray("OK\n") << QByteArray("\rOK\r") << u"OK\n"_qs << u"\nOK\n"_qs;
+        QTest::newRow("a control first") << QByteArray("A") << QByteArray("\x1bOK\r") << u"A\n"_qs << u"ESCOK\n"_qs;
+    }
+
+    void eachConnectIsSetApart()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(QString, firstShown);
+        QFETCH(QString, secondShown);
+        const std::unique_ptr<PtyPair> one = connectToPlayedModem(1);
+        arrive(*one, first);
+        QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
+        const std::unique_ptr<PtyPair> two = connectToPlayedModem(0);
+        arrive(*two, second);
+        const QString firstLine = connectLine(1, one->slavePath());
+        const QString secondLine = connectLine(0, two->slavePath());
+        QCOMPARE(shownWhole(), firstLine + u'\n' + firstShown + secondLine + u'\n' + secondShown);
+
+        // The two lines of the Connects, and only they, are grey and slanted.
+        const auto *display = child<QPlainTextEdit>("answerDisplay");
+        const QColor text = display->palette().text().color();
+        QStringList apart;
+        for (QTextBlock block = display->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.fontItalic())
+                    continue;
+                const QColor colour = format.foreground().color();
+                QVERIFY2(format.foreground().style() != Qt::NoBrush && colour != text && colour.hsvSaturation() == 0,
+                         qPrintable(it.fragment().text()));
+                apart << it.fragment().text();
+            }
+        }
+        QCOMPARE(apart, (QStringList{firstLine, secondLine}));
+    }
+
+    // While connected, the communication group shows the port and the line settings in its title
+    // row, right of its title in every language, under nothing; Disconnect and a lost line take
+    // them away. The window's title stays as it is.
+    void theLineIsShownWhileConnected_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<bool>("pulled");
+        QTest::newRow("GenPro24e, Disconnect") << 0 << u"9600 8N1"_qs << false;
+        QTest::newRow("GenPro25e, Disconnect") << 1 << u"115200 8N1"_qs << false;
+        QTest::newRow("GenPro25e, cable pulled") << 1 << u"115200 8N1"_qs << true;
+    }
+
+    void theLineIsShownWhileConnected()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, settings);
+        QFETCH(bool, pulled);
+        auto *label = child<QLabel>("lineLabel");
+        auto *group = child<QGroupBox>("communicationGroup");
+        QVERIFY(label->isHidden());
+        connectAs(type);
+        QVERIFY(label->isVisible());
+        const QString line = modem->slavePath() + u" — "_qs + settings;
+        QCOMPARE(label->text(), line);
+        QCOMPARE(label->toolTip(), line);
+        for (const char *flag : {"germanFlag", "frenchFlag", "spanishFlag", "englishFlag"}) {
+            QTest::mouseClick(child(flag), Qt::LeftButton);
+            const QRect at = label->geometry();
+            QVERIFY2(group->rect().contains(at), flag);
+            QVERIFY2(at.left() > group->fontMetrics().horizontalAdvance(group->title()), flag);
+            QVERIFY2(at.bottom() < child("sendAllButton")->y() && at.bottom() < child("portList")->y(), flag);
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= at.width(), flag);
+            QCOMPARE(label->text(), line);
+        }
+        QCOMPARE(window->windowTitle(), u"ZADEze connected"_qs);
+
+        if (pulled) {
+            modem->hangUp();
+            window->onPollTimer();
+            QCOMPARE(MessageBox::takeRecords().size(), 1);
+        } else {
+            QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
+        }
+        QCOMPARE(window->windowTitle(), u"ZADEze"_qs);
+        QVERIFY(label->isHidden());
+        QCOMPARE(label->text(), QString());
     }
 
     // A modem talking without pause at 115200 bit/s hands over about 1152 bytes per 100 ms poll.
