@@ -49,6 +49,8 @@ AnswerDisplay::AnswerDisplay(QPlainTextEdit *view, int maxLines)
     // Grey and slanted: the program's own line, never taken for one the modem sent.
     m_separatorFormat.setForeground(QColor(0x70, 0x70, 0x70));
     m_separatorFormat.setFontItalic(true);
+    m_problemFormat = m_separatorFormat;
+    m_problemFormat.setForeground(QColor(0xB3, 0x26, 0x1E)); // the refused glyph's red
 }
 
 QString AnswerDisplay::controlName(QChar c)
@@ -149,13 +151,13 @@ void AnswerDisplay::append(const QByteArray &bytes)
     insert(pieces);
 }
 
-void AnswerDisplay::appendNote(const QString &note)
+void AnswerDisplay::appendNote(const QString &note, Note kind)
 {
     Pieces pieces;
     if (m_column > 0)
         add(pieces, u"\n"_qs, {});
     for (const QChar c : note)
-        show(pieces, c, {}, false);
+        show(pieces, c, kind == Note::Problem ? m_problemFormat : m_separatorFormat, false);
     add(pieces, u"\n"_qs, {});
     m_column = 0; // a CR before it keeps its LF, which ends no line of its own
     m_afterName = false;

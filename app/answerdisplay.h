@@ -30,8 +30,10 @@ public:
 
     void append(const QByteArray &bytes);
     // The program's own word between the modem's lines: on a line of its own, after what the
-    // modem sent so far.
-    void appendNote(const QString &note);
+    // modem sent so far, set apart from the modem's text; a problem (a line the modem refused or
+    // did not answer) in red.
+    enum class Note { Plain, Problem };
+    void appendNote(const QString &note, Note kind = Note::Plain);
     // A line that marks where a new line to a modem begins, set apart from the modem's text; what
     // the modem before it left unfinished stays on its own line above.
     void appendSeparator(const QString &line);
@@ -81,8 +83,9 @@ private:
     int m_maxLines;
     int m_column = 0; // the length of the last line as shown
     LineEnd m_lineEnd = LineEnd::None;
-    bool m_clearedMidLine = false; // the display was cleared in the middle of a line, nothing shown since
-    bool m_afterName = false;      // the last character shown on the line was a control's name
-    bool m_deeperName = false;     // and on the deeper amber
-    QTextCharFormat m_separatorFormat;
+    bool m_clearedMidLine = false;     // the display was cleared in the middle of a line, nothing shown since
+    bool m_afterName = false;          // the last character shown on the line was a control's name
+    bool m_deeperName = false;         // and on the deeper amber
+    QTextCharFormat m_separatorFormat; // the program's own lines
+    QTextCharFormat m_problemFormat;
 };

@@ -612,7 +612,7 @@ void MainWindow::showSummary(const Modem::SentLines::Summary &summary)
                               .in(m_language));
     const QString noAnswer = I18n::addedText(m_language, AddedText::NoAnswer);
     for (const Modem::SentLines::Problem &problem : summary.problems)
-        m_answers->appendNote(u"  "_qs + StepVerdicts::problemText(problem, noAnswer));
+        m_answers->appendNote(u"  "_qs + StepVerdicts::problemText(problem, noAnswer), AnswerDisplay::Note::Problem);
 }
 
 void MainWindow::onSendClicked()

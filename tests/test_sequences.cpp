@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWindow>
 
 namespace {
@@ -381,6 +383,13 @@ private slots:
         QCOMPARE(phones->toolTip(), problem);
         for (const char *name : {"autosetButton", "setIdentityButton", "setSmsTextButton"})
             QCOMPARE(child<GlyphButton>(name)->look(), GlyphButton::Look::Accepted);
+        // The summary is the program's own, set apart from the modem's text; a problem in red.
+        QTextCursor at(display->document()->find(summary));
+        QVERIFY(at.charFormat().fontItalic());
+        if (!problem.isEmpty()) {
+            QTextCursor problemAt(display->document()->find(problem));
+            QCOMPARE(problemAt.charFormat().foreground().color(), QColor(0xB3, 0x26, 0x1E));
+        }
         const QString after = display->toPlainText().section(summary, 1);
         QCOMPARE(after, problem.isEmpty() ? u"\n"_qs : u"\n  "_qs + problem + u"\n"_qs);
     }
