@@ -248,6 +248,7 @@ void MainWindow::sendFromDialog(const Modem::Send &send, GlyphButton *button)
     ui->parameterList->setCurrentIndex(send.row);
     fillCommandFields(send);
     const std::array<GlyphButton *, 5> steps = stepButtons();
+    m_verdicts->stepBegins();
     if (sendCommandFields())
         m_verdicts->stepCarriedOut(int(std::ranges::find(steps, button) - steps.begin()));
 }

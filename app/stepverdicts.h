@@ -27,6 +27,8 @@ public:
 
     // The lines sent since the last step was carried out belong to `slot`.
     void stepCarriedOut(int slot);
+    // A step's lines are about to go out: what was sent before belongs to no step.
+    void stepBegins() { m_lines.discardUnassigned(); }
     // Every look goes back to "not done".
     void takeBack();
 

@@ -46,6 +46,9 @@ public:
     // The lines sent since a step was last carried out are now `step`'s too: its look is the worst
     // of all its lines since it was last taken back.
     void assignUnassigned(int step);
+    // The lines sent since a step was last carried out belong to no step (a line of the expert
+    // panel's before a dialog's).
+    void discardUnassigned() { m_unassigned.clear(); }
     // A step's look goes back to "not done": its lines are forgotten.
     void clearStep(int step) { m_steps.remove(step); }
     Look lookOf(int step) const;

@@ -90,6 +90,19 @@ private slots:
         lines.clearStep(1);
         QCOMPARE(lines.lookOf(1), Look::NotDone);
     }
+
+    // A line of the expert panel's is no step's: the dialog's step after it is its own line alone.
+    void aLineBeforeAStepIsNotTheStepsOwn()
+    {
+        Modem::SentLines lines;
+        lines.sent("AT+NOSUCH", u"AT+NOSUCH"_qs, 0);
+        lines.received("AT+NOSUCH\r\r\nERROR\r\n", 10);
+        lines.discardUnassigned();
+        lines.sent("AT+EGIDT=0,\"Pump\"", u"AT+EGIDT=0,\"Pump\""_qs, 20);
+        lines.assignUnassigned(3);
+        lines.received("AT+EGIDT=0,\"Pump\"\r\r\nOK\r\n", 30);
+        QCOMPARE(lines.lookOf(3), Look::Accepted);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSentLines)
