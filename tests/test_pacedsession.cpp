@@ -254,7 +254,11 @@ private slots:
         const QJsonObject line = QJsonDocument::fromJson(run.out.split(u'\n').first().toUtf8()).object();
         QCOMPARE(line[u"verdict"_qs].toString(), u"no answer"_qs);
         QVERIFY(line[u"answer"_qs].toString().size() <= 64 * 1024);
+#ifndef __SANITIZE_ADDRESS__ // AddressSanitizer keeps freed memory in quarantine: its peak says nothing
         QVERIFY2(peakResidentKiB() - before < 16 * 1024, "memory grew with the answer");
+#else
+        Q_UNUSED(before);
+#endif
     }
 
 private:
