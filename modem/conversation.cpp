@@ -101,7 +101,7 @@ void Conversation::takeLine(const QByteArray &received, qint64 atMs, QList<int> 
 // up, after it answered the one before): those get no code of their own any more.
 bool Conversation::takeEcho(const QByteArray &line, qint64 atMs)
 {
-    for (int i = 0; i < int(m_lines.size()); ++i) {
+    for (int i = m_firstOpen; i < int(m_lines.size()); ++i) {
         Line &open = m_lines[std::size_t(i)];
         if (!isOpen(i) || open.verdict.echoed || open.echoParts.value(open.echoMatched) != line)
             continue;
@@ -117,7 +117,7 @@ bool Conversation::takeEcho(const QByteArray &line, qint64 atMs)
 
 void Conversation::closeBefore(int line, qint64 atMs)
 {
-    for (int before = 0; before < line; ++before) {
+    for (int before = m_firstOpen; before < line; ++before) {
         if (!isOpen(before))
             continue;
         Line &closed = m_lines[std::size_t(before)];
@@ -127,6 +127,14 @@ void Conversation::closeBefore(int line, qint64 atMs)
             closed.verdict.answeredAtMs = atMs;
         }
     }
+    skipEnded();
+}
+
+// A line decided or closed stays so: the searches start at the first line still open.
+void Conversation::skipEnded()
+{
+    while (m_firstOpen < int(m_lines.size()) && !isOpen(m_firstOpen))
+        ++m_firstOpen;
 }
 
 // A modem answers in order, so a code is the oldest open line's: with echo on, the one whose echo
@@ -136,7 +144,7 @@ void Conversation::closeBefore(int line, qint64 atMs)
 int Conversation::ownerOf(const ResultLine &result) const
 {
     int oldest = -1;
-    for (int i = 0; i < int(m_lines.size()); ++i) {
+    for (int i = m_firstOpen; i < int(m_lines.size()); ++i) {
         const Line &line = m_lines[std::size_t(i)];
         if (!isOpen(i) || (m_echo == Echo::On && !line.verdict.echoed))
             continue;
@@ -156,6 +164,7 @@ void Conversation::decide(int owner, const ResultLine &result, qint64 atMs)
     line.verdict.code = result.code;
     line.verdict.answeredAtMs = atMs;
     line.state = State::Decided;
+    skipEnded();
     // A modem answers in order: the lines before this one will get no answer of their own.
     closeBefore(owner, atMs);
     if (!line.verdict.late)

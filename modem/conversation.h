@@ -40,6 +40,9 @@ public:
     const LineVerdict &verdict(int line) const { return m_lines[std::size_t(line)].verdict; }
     bool isProbe(int line) const { return m_lines[std::size_t(line)].probe; }
     int lineCount() const { return int(m_lines.size()); }
+    // The first line still waiting for its code (or given up but open for a late one); every line
+    // before it has its verdict for good.
+    int firstOpenLine() const { return m_firstOpen; }
     // When the last byte came; -1 before any.
     qint64 lastReceivedAtMs() const { return m_lastReceivedAt; }
     // Final codes that belonged to no line, in words, as they came.
@@ -65,11 +68,13 @@ private:
     bool takeEcho(const QByteArray &line, qint64 atMs);
     // Lines before `line` will get no code of their own: those still waiting had no answer.
     void closeBefore(int line, qint64 atMs);
+    void skipEnded();
     int ownerOf(const ResultLine &result) const;
     void decide(int line, const ResultLine &result, qint64 atMs);
     bool isOpen(int line) const;
 
     std::vector<Line> m_lines;
+    int m_firstOpen = 0;
     QByteArray m_partial;
     bool m_partialTooLong = false;
     bool m_afterCr = false;

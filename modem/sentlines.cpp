@@ -19,7 +19,7 @@ QList<int> SentLines::received(const QByteArray &bytes, qint64 atMs) { return m_
 QList<int> SentLines::expire(qint64 nowMs)
 {
     QList<int> given;
-    for (int line = 0; line < m_conversation.lineCount(); ++line) {
+    for (int line = m_conversation.firstOpenLine(); line < m_conversation.lineCount(); ++line) {
         const LineVerdict &v = m_conversation.verdict(line);
         if (v.outcome == Outcome::Waiting && nowMs - v.sentAtMs >= m_timeoutMs) {
             m_conversation.giveUp(line, nowMs);
