@@ -29,17 +29,24 @@ StepVerdicts::StepVerdicts(const std::array<GlyphButton *, 5> &stepButtons, QObj
     m_clock.start();
 }
 
-void StepVerdicts::lineSent(const QByteArray &bytes, const QString &shown) { m_lines.sent(bytes, shown, now()); }
+int StepVerdicts::lineSent(const QByteArray &bytes, const QString &shown) { return m_lines.sent(bytes, shown, now()); }
 
 void StepVerdicts::received(const QByteArray &bytes)
 {
-    if (!m_lines.received(bytes, now()).isEmpty())
-        refresh();
+    const QList<int> decided = m_lines.received(bytes, now());
+    if (decided.isEmpty())
+        return;
+    for (int line : decided)
+        emit lineDecided(line);
+    refresh();
 }
 
 void StepVerdicts::poll()
 {
-    if (!m_lines.expire(now()).isEmpty() || m_summaryPending)
+    const QList<int> givenUp = m_lines.expire(now());
+    for (int line : givenUp)
+        emit lineDecided(line);
+    if (!givenUp.isEmpty() || m_summaryPending)
         refresh();
 }
 

@@ -19,7 +19,8 @@ class StepVerdicts : public QObject
 public:
     StepVerdicts(const std::array<GlyphButton *, 5> &stepButtons, QObject *parent = nullptr);
 
-    void lineSent(const QByteArray &bytes, const QString &shown);
+    // Returns the line's number, as lineDecided names it.
+    int lineSent(const QByteArray &bytes, const QString &shown);
     // Bytes as they came from the modem, before any secret is masked (the echo is matched on them).
     void received(const QByteArray &bytes);
     // The window's poll: lines that had no answer for too long are given up.
@@ -36,6 +37,10 @@ public:
     void beginRun();
     void endRun();
 
+    // A line's verdict so far, and the line as it may be shown (secrets masked).
+    const Modem::LineVerdict &verdictOf(int line) const { return m_lines.verdict(line); }
+    const QString &shownOf(int line) const { return m_lines.shown(line); }
+
     // How long a line may wait for its answer before it counts as not answered.
     void setTimeoutMs(qint64 timeoutMs) { m_lines.setTimeoutMs(timeoutMs); }
     // The word for a line that had no answer, in the window's language.
@@ -44,6 +49,9 @@ public:
     static QString problemText(const Modem::SentLines::Problem &problem, const QString &noAnswer);
 
 signals:
+    // A line has its verdict: a final result code came, or it waited too long (a code that comes
+    // after that decides it again, late).
+    void lineDecided(int line);
     void summaryReady(const Modem::SentLines::Summary &summary);
 
 private:

@@ -43,6 +43,7 @@ public:
     QList<int> expire(qint64 nowMs);
 
     const LineVerdict &verdict(int line) const { return m_conversation.verdict(line); }
+    const QString &shown(int line) const { return m_shown[line]; }
     // The lines sent since a step was last carried out are now `step`'s too: its look is the worst
     // of all its lines since it was last taken back.
     void assignUnassigned(int step);
