@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commandtable.h"
+#include "linetosend.h"
 #include "pacedsession.h"
 #include "sends.h"
 #include "sequencecommands.h"
