@@ -1,6 +1,7 @@
 #include "answerdisplay.h"
 
 #include "cp1252.h"
+#include "resultcode.h"
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>
@@ -149,6 +150,57 @@ void AnswerDisplay::append(const QByteArray &bytes)
     if (pieces.empty())
         return; // only the rest of a line end that an earlier batch showed
     insert(pieces);
+    for (qsizetype i = 0; i < m_unshownRefusals.size();) {
+        if (markShownRefusal(m_unshownRefusals.at(i)))
+            m_unshownRefusals.removeAt(i);
+        else
+            ++i;
+    }
+}
+
+namespace {
+
+constexpr int RefusalMarked = QTextFormat::UserProperty + 1;
+// How far back a refusal is looked for: a code is shown before or with the bytes that decide it.
+constexpr int RefusalSearchLines = 50;
+constexpr qsizetype MaxUnshownRefusals = 8;
+
+} // namespace
+
+void AnswerDisplay::markRefusal(const QString &code)
+{
+    if (markShownRefusal(code))
+        return;
+    m_unshownRefusals.append(code);
+    if (m_unshownRefusals.size() > MaxUnshownRefusals)
+        m_unshownRefusals.removeFirst();
+}
+
+bool AnswerDisplay::markShownRefusal(const QString &code)
+{
+    QTextDocument *document = m_view->document();
+    // The last block is the line still open: a code is read only once its line has ended.
+    QTextBlock block = document->lastBlock().previous();
+    for (int i = 0; i < RefusalSearchLines && block.isValid(); ++i, block = block.previous()) {
+        if (block.blockFormat().boolProperty(RefusalMarked))
+            return false; // the latest refusal shown is marked: this code is still to come
+        const Modem::ResultLine line = Modem::classifyLine(Cp1252::encode(block.text()));
+        if (line.kind == Modem::ResultLine::Kind::Text || line.accepted || line.code != code)
+            continue;
+        QTextCursor cursor(block);
+        cursor.beginEditBlock();
+        QTextBlockFormat marked;
+        marked.setProperty(RefusalMarked, true);
+        marked.setBackground(QColor(0xFB, 0xE3, 0xE1));
+        cursor.mergeBlockFormat(marked);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        QTextCharFormat red;
+        red.setForeground(m_problemFormat.foreground());
+        cursor.mergeCharFormat(red);
+        cursor.endEditBlock();
+        return true;
+    }
+    return false;
 }
 
 void AnswerDisplay::appendNote(const QString &note, Note kind)

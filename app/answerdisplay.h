@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QTextCharFormat>
 
 #include <optional>
@@ -34,6 +35,11 @@ public:
     // did not answer) in red.
     enum class Note { Plain, Problem };
     void appendNote(const QString &note, Note kind = Note::Plain);
+    // A final result code by which the modem refused a line (`code` in words, as the conversation
+    // reader gives it) is marked where it shows: the latest such line not yet marked, in red on a
+    // pale red ground. Its text stays as the modem sent it. A code not shown yet (the secret
+    // masking holds a tail back) is marked when it comes.
+    void markRefusal(const QString &code);
     // A line that marks where a new line to a modem begins, set apart from the modem's text; what
     // the modem before it left unfinished stays on its own line above.
     void appendSeparator(const QString &line);
@@ -78,6 +84,7 @@ private:
     bool endsLine(QChar c);
     void insert(const Pieces &pieces);
     void dropOldest();
+    bool markShownRefusal(const QString &code);
 
     QPlainTextEdit *m_view;
     int m_maxLines;
@@ -88,4 +95,5 @@ private:
     bool m_deeperName = false;         // and on the deeper amber
     QTextCharFormat m_separatorFormat; // the program's own lines
     QTextCharFormat m_problemFormat;
+    QStringList m_unshownRefusals; // codes to mark once they show
 };

@@ -109,6 +109,7 @@ MainWindow::MainWindow(const ToolSettings &settings, const QString &statePath, Q
     ui->answerDisplay->setFont(fixedFont);
     m_answers = std::make_unique<AnswerDisplay>(ui->answerDisplay);
     m_userValue = new LineInput(ui->userValueField);
+    setupFreeLine();
     // The configured secrets: the modem may say them without being sent them.
     m_answerMask.add(Cp1252::encode(m_settings.commands.smsAccessCode));
     m_answerMask.add(Cp1252::encode(m_settings.commands.smtpPassword));
@@ -185,6 +186,8 @@ void MainWindow::connectSignals()
     connect(m_sequences, &SequenceRunner::stepCarriedOut, m_verdicts, &StepVerdicts::stepCarriedOut);
     connect(m_sequences, &SequenceRunner::marksTakenBack, m_verdicts, &StepVerdicts::takeBack);
     connect(m_verdicts, &StepVerdicts::summaryReady, this, &MainWindow::showSummary);
+    connect(m_verdicts, &StepVerdicts::lineDecided, this, &MainWindow::onLineDecided);
+    connect(ui->freeLineField, &HistoryLineEdit::entered, this, &MainWindow::sendTypedLine);
     connect(ui->portList, &PortComboBox::aboutToShowPopup, this, &MainWindow::onPortListOpened);
     connect(ui->portList, &QComboBox::currentIndexChanged, this, &MainWindow::updatePortToolTip);
     connect(ui->expertModeBox, &QCheckBox::clicked, this, &MainWindow::onExpertModeClicked);
@@ -388,6 +391,9 @@ void MainWindow::applyLanguage(Language language)
     for (QCheckBox *box : {ui->expertModeBox, ui->invertAlertBox})
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
     m_clearAnswersAction->setText(addedText(language, AddedText::ClearAnswers));
+    ui->freeLineField->setPlaceholderText(addedText(language, AddedText::FreeLinePlaceholder));
+    for (int line : {m_freeLineSent, m_expertSent})
+        showVerdictOf(line); // "no answer" in the new language
     placeLineLabel(); // beside a title of another width
     updatePortItemToolTips();
     updatePortToolTip();
@@ -422,7 +428,12 @@ void MainWindow::layoutAnswerPanel()
     const int h = height();
     ui->answerGroup->resize(w - 298, h - 210);
     ui->headerPanel->resize(w - 15, h - 15);
-    ui->answerDisplay->resize(w - 320, h - 250);
+    // The free line keeps its height below the display; the display takes what the group gains.
+    const QRect line = ui->freeLineField->geometry();
+    const int lineRoom = line.height() + (line.top() - ui->answerDisplay->geometry().bottom() - 1);
+    ui->answerDisplay->resize(w - 320, h - 250 - lineRoom);
+    ui->freeLineField->setGeometry(line.left(), ui->answerDisplay->geometry().bottom() + 1 + lineRoom - line.height(),
+                                   w - 320, line.height());
 }
 
 // --- connection -------------------------------------------------------------------------------
@@ -451,7 +462,8 @@ void MainWindow::onConnectClicked()
     ui->modemTypeList->setEnabled(false);
     for (QWidget *w :
          std::initializer_list<QWidget *>{ui->disconnectButton, ui->sendButton, ui->setPhoneNumbersButton,
-                                          ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton})
+                                          ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton,
+                                          ui->freeLineField})
         w->setEnabled(true);
     enableSequenceButtons();
 }
@@ -471,7 +483,7 @@ void MainWindow::onDisconnectClicked()
     ui->modemTypeList->setEnabled(true);
     for (QWidget *w : std::initializer_list<QWidget *>{
              ui->disconnectButton, ui->sendButton, ui->sendAllButton, ui->autosetButton, ui->setPhoneNumbersButton,
-             ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton})
+             ui->deletePhoneNumbersButton, ui->setIdentityButton, ui->setSmsTextButton, ui->freeLineField})
         w->setEnabled(false);
 }
 
@@ -586,8 +598,9 @@ bool MainWindow::sendCommandFields()
     const QString line = ui->commandField->text() + m_userValue->text() + ui->appendixField->text();
     if (!m_link->send(line))
         return false;
+    m_fieldsSent = -1;
     if (!line.isEmpty()) // an empty cell sends nothing, and nothing answers it
-        m_verdicts->lineSent(Cp1252::encode(line), shownCommand());
+        m_fieldsSent = m_verdicts->lineSent(Cp1252::encode(line), shownCommand());
     return true;
 }
 
@@ -623,7 +636,10 @@ void MainWindow::onSendClicked()
         MessageBox::settingWithheld(this, *withheld, m_language);
         return;
     }
-    sendCommandFields();
+    if (!sendCommandFields() || m_fieldsSent < 0)
+        return;
+    m_expertSent = m_fieldsSent;
+    showVerdictOf(m_expertSent);
 }
 
 std::optional<I18n::Phrase> MainWindow::withheldFields() const
@@ -719,5 +735,6 @@ std::vector<QWidget *> MainWindow::heldWhileRunning() const
             ui->parameterList,
             ui->commandField,
             ui->userValueField,
-            ui->appendixField};
+            ui->appendixField,
+            ui->freeLineField};
 }

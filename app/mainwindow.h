@@ -90,6 +90,8 @@ public slots:
     void onSaveAnswersClicked();
     // The answer display's "Clear" and Ctrl+L.
     void clearAnswers();
+    // The free line below the answer display: sends `text` as typed, and a CR.
+    bool sendTypedLine(const QString &text);
     void onPollTimer();
     // Tells what a poll found; false when the line was lost (and the window disconnected).
     bool reportPoll(const ModemLink::Poll &poll);
@@ -131,6 +133,10 @@ private:
     void onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting);
     void showHeldAnswer();
     void showSummary(const Modem::SentLines::Summary &summary);
+    // The free line's and the expert Send's latest line shows its verdict where it was sent from.
+    void onLineDecided(int line);
+    void showVerdictOf(int line);
+    void setupFreeLine();
     QString shownCommand() const;
     void connectionLost();
     void fillCommandFields(const Modem::Send &send);
@@ -177,6 +183,11 @@ private:
     QString m_line;                 // the port and line settings while connected
     Modem::SecretMask m_answerMask; // every secret sent in this session, and the configured ones
     LineInput *m_userValue = nullptr;
+    LineInput *m_freeLineInput = nullptr;
+    QAction *m_freeLineVerdict = nullptr; // the glyph at the free line's right end
+    int m_freeLineSent = -1;              // the free line's latest line, as StepVerdicts numbers it
+    int m_fieldsSent = -1;                // the command fields' latest line
+    int m_expertSent = -1;                // the expert Send's latest line
     int m_fieldsRow = -1; // the row and modem type whose command the fields were filled with
     int m_fieldsType = Modem::GenPro25e;
     InfoWindow *m_infoWindow = nullptr; // the secondary windows: made when first opened

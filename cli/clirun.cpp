@@ -133,7 +133,7 @@ std::optional<std::vector<PacedLine>> Run::linesFor(const Options &options, QStr
             return secretValueLine(options, table, error);
         std::optional<PacedLine> line = CommandLines::fromTyped(options.argument, table, options.type);
         if (!line) {
-            *error = Phrase(AddedText::CliNotSendable, {options.argument});
+            *error = Phrase(AddedText::NotSendable, {options.argument});
             return std::nullopt;
         }
         return std::vector<PacedLine>{*line};

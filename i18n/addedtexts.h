@@ -79,11 +79,12 @@ enum class AddedText {
     CliMissingArgument, // %1 what is missing
     CliBadType,         // %1 what was given
     CliBadTimeout,      // %1 what was given
-    CliNotSendable,
+    NotSendable, // a typed line that would not reach the modem as typed; %1 the line
     CliPortLost,
     CliSummary,      // %1 commands, %2 accepted, %3 refused, %4 not answered, %5 seconds
     SequenceSummary, // the window's, after a sequence: %1 commands, %2 accepted, %3 refused, %4 not answered
     NoAnswer,        // what a line that had no answer is said to have had
+    FreeLinePlaceholder, // the free line below the answer display, while empty
     CliInterrupted,
     CliNoPorts,
     CliLogRefused,      // %1 the file, %2 why

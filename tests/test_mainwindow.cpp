@@ -131,7 +131,9 @@ private slots:
             {"spanishFlag", "MainWindow", {372, 40, 21, 15}, nullptr, true, true},
             {"infoButton", "MainWindow", {440, 16, 28, 28}, nullptr, true, true},
             {"answerGroup", "MainWindow", {280, 192, 248, 209}, u"Modem Answer", true, true},
-            {"answerDisplay", "answerGroup", {8, 24, 226, 169}, u"", true, true},
+            // The free line takes its room from the display's height.
+            {"answerDisplay", "answerGroup", {8, 24, 226, 142}, u"", true, true},
+            {"freeLineField", "answerGroup", {8, 172, 226, 21}, u"", false, true},
             {"stepsGroup", "MainWindow", {16, 168, 257, 233}, u"Configuration", true, true},
             {"autosetButton", "stepsGroup", {8, 36, 240, 30}, u"Autoset base parameters", false, true},
             {"setPhoneNumbersButton", "stepsGroup", {8, 76, 240, 30}, u"Set phone numbers", false, true},
@@ -384,8 +386,8 @@ private slots:
         QTest::addColumn<QSize>("memo");
         QTest::addColumn<QSize>("answerGroup");
         QTest::addColumn<QSize>("bevel");
-        QTest::newRow("built-in size") << QSize(546, 419) << QSize(226, 169) << QSize(248, 209) << QSize(531, 404);
-        QTest::newRow("larger") << QSize(800, 600) << QSize(480, 350) << QSize(502, 390) << QSize(785, 585);
+        QTest::newRow("built-in size") << QSize(546, 419) << QSize(226, 142) << QSize(248, 209) << QSize(531, 404);
+        QTest::newRow("larger") << QSize(800, 600) << QSize(480, 323) << QSize(502, 390) << QSize(785, 585);
     }
 
     void resizeRule()
@@ -399,6 +401,10 @@ private slots:
         QCOMPARE(child("answerGroup")->size(), answerGroup);
         QCOMPARE(child("headerPanel")->size(), bevel);
         QCOMPARE(child("answerGroup")->pos(), QPoint(280, 192));
+        // The free line stays below the display, as wide, its bottom as far from the group's.
+        const QRect line = child("freeLineField")->geometry();
+        QCOMPARE(line, QRect(8, 24 + memo.height() + 6, memo.width(), 21));
+        QCOMPARE(answerGroup.height() - line.bottom() - 1, 16);
     }
 
     // The window shrinks no further than the size it was laid out for, at which every control is
