@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWindow>
@@ -54,7 +55,8 @@ const char *const kHeld[] = {"autosetButton",
                              "parameterList",
                              "commandField",
                              "userValueField",
-                             "appendixField"};
+                             "appendixField",
+                             "freeLineField"};
 // What it leaves: what ends it, what only reads the set, the language, the view.
 const char *const kFree[] = {"disconnectButton", "saveButton",    "germanFlag",     "englishFlag", "frenchFlag",
                              "spanishFlag",      "expertModeBox", "invertAlertBox", "infoButton"};
@@ -390,6 +392,11 @@ private slots:
             QTextCursor problemAt(display->document()->find(problem));
             QCOMPARE(problemAt.charFormat().foreground().color(), QColor(0xB3, 0x26, 0x1E));
         }
+        // The refusal is marked where the modem said it too, among the 30-odd lines of the run.
+        const QTextBlock refusal = display->document()->find(u"+CME ERROR: 21"_qs).block();
+        QCOMPARE(refusal.isValid() && refusal.text() == u"+CME ERROR: 21"_qs, !refused.isEmpty());
+        if (refusal.isValid())
+            QVERIFY(refusal.blockFormat().hasProperty(QTextFormat::BackgroundBrush));
         const QString after = display->toPlainText().section(summary, 1);
         QCOMPARE(after, problem.isEmpty() ? u"\n"_qs : u"\n  "_qs + problem + u"\n"_qs);
     }
