@@ -184,7 +184,10 @@ bool AnswerDisplay::markShownRefusal(const QString &code)
     for (int i = 0; i < RefusalSearchLines && block.isValid(); ++i, block = block.previous()) {
         if (block.blockFormat().boolProperty(RefusalMarked))
             return false; // the latest refusal shown is marked: this code is still to come
-        const Modem::ResultLine line = Modem::classifyLine(Cp1252::encode(block.text()));
+        // A control shows by its name; the NULs a modem sends around a code are no part of it.
+        QString shown = textOf(document, block.position(), block.position() + block.length() - 1);
+        shown.remove(u"\u27E8NUL\u27E9"_qs);
+        const Modem::ResultLine line = Modem::classifyLine(Cp1252::encode(shown));
         if (line.kind == Modem::ResultLine::Kind::Text || line.accepted || line.code != code)
             continue;
         QTextCursor cursor(block);
