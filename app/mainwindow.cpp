@@ -473,6 +473,7 @@ void MainWindow::onDisconnectClicked()
     m_pollTimer->stop();
     m_sequences->stop();
     showHeldAnswer(); // nothing more comes on this line
+    m_verdicts->lineClosed(); // and no answer: a run's summary follows what it said
 
     ui->portList->setEnabled(true);
     m_link->close();

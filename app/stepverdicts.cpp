@@ -50,6 +50,14 @@ void StepVerdicts::poll()
         refresh();
 }
 
+void StepVerdicts::lineClosed()
+{
+    const QList<int> unanswered = m_lines.closeAll(now());
+    for (int line : unanswered)
+        emit lineDecided(line);
+    refresh();
+}
+
 void StepVerdicts::stepCarriedOut(int slot)
 {
     m_lines.assignUnassigned(slot);

@@ -25,6 +25,8 @@ public:
     void received(const QByteArray &bytes);
     // The window's poll: lines that had no answer for too long are given up.
     void poll();
+    // The line to the modem is closed: no answer comes any more to the lines still waiting.
+    void lineClosed();
 
     // The lines sent since the last step was carried out belong to `slot`.
     void stepCarriedOut(int slot);

@@ -61,6 +61,22 @@ void Conversation::giveUp(int line, qint64 atMs)
         m_echo = Echo::Unknown;
 }
 
+QList<int> Conversation::closeAll(qint64 atMs)
+{
+    QList<int> unanswered;
+    for (int line = m_firstOpen; line < lineCount(); ++line) {
+        if (m_lines[std::size_t(line)].verdict.outcome == Outcome::Waiting)
+            unanswered.append(line);
+    }
+    closeBefore(lineCount(), atMs);
+    m_partial.clear();
+    m_partialTooLong = false;
+    m_afterCr = false;
+    m_messageNext = false;
+    m_echo = Echo::Unknown;
+    return unanswered;
+}
+
 bool Conversation::isOpen(int line) const
 {
     const State state = m_lines[std::size_t(line)].state;

@@ -36,6 +36,9 @@ public:
     QList<int> receive(const QByteArray &bytes, qint64 atMs);
     // The line had no answer in its time. A final code that comes later is still its own, late.
     void giveUp(int line, qint64 atMs);
+    // The line to the modem was closed: the lines still open get no code any more (those still
+    // waiting had no answer; returned), and what comes after is read afresh, as another modem's.
+    QList<int> closeAll(qint64 atMs);
 
     const LineVerdict &verdict(int line) const { return m_lines[std::size_t(line)].verdict; }
     bool isProbe(int line) const { return m_lines[std::size_t(line)].probe; }

@@ -41,6 +41,8 @@ public:
     QList<int> received(const QByteArray &bytes, qint64 atMs);
     // Gives up the lines that waited longer than the timeout; returns them.
     QList<int> expire(qint64 nowMs);
+    // The line to the modem was closed: the lines still waiting had no answer; returns them.
+    QList<int> closeAll(qint64 nowMs) { return m_conversation.closeAll(nowMs); }
 
     const LineVerdict &verdict(int line) const { return m_conversation.verdict(line); }
     const QString &shown(int line) const { return m_shown[line]; }

@@ -7,7 +7,7 @@ using Outcome = Modem::LineVerdict::Outcome;
 namespace {
 
 // A conversation written as steps: ">line" sends a line, "?AT" a probe, "<bytes" receives, "!"
-// gives up the newest line, "@ms" moves the clock.
+// gives up the newest line, "x" closes the line to the modem, "@ms" moves the clock.
 void play(Modem::Conversation &conversation, const QList<QByteArray> &steps)
 {
     qint64 now = 0;
@@ -25,6 +25,9 @@ void play(Modem::Conversation &conversation, const QList<QByteArray> &steps)
             break;
         case '!':
             conversation.giveUp(conversation.lineCount() - 1, now);
+            break;
+        case 'x':
+            conversation.closeAll(now);
             break;
         case '@':
             now = rest.toLongLong();
@@ -180,6 +183,18 @@ private slots:
         QTest::newRow("late, then a probe with echo")
             << QList<QByteArray>{">AT+A", "@1000", "!", "?AT", "<AT+A\r\r\nERROR\r\nAT\r\r\nOK\r\n"}
             << QStringList{u"late ERROR"_qs, u"OK"_qs} << none;
+        // Disconnect and connect again (perhaps to another modem): nothing of the old line counts.
+        QTest::newRow("closed while waiting: the next modem's code is the next line's")
+            << QList<QByteArray>{">AT+A", "x", ">AT+B", "<\r\nOK\r\n"} << QStringList{u"-"_qs, u"OK"_qs} << none;
+        QTest::newRow("closed after a timeout: no late code for the given-up line")
+            << QList<QByteArray>{">AT+A", "@1000", "!", "x", ">AT+B", "<\r\nERROR\r\n"}
+            << QStringList{u"-"_qs, u"ERROR"_qs} << none;
+        QTest::newRow("closed in the middle of a code: its half is not joined to what follows")
+            << QList<QByteArray>{">AT+A", "<\r\nOK", "x", ">AT+B", "<\r\nERROR\r\n"}
+            << QStringList{u"-"_qs, u"ERROR"_qs} << none;
+        QTest::newRow("closed with echo on: the next modem may have none")
+            << QList<QByteArray>{">AT+A", "<AT+A\r\r\nOK\r\n", "x", ">AT+B", "<\r\nERROR\r\n"}
+            << QStringList{u"OK"_qs, u"ERROR"_qs} << none;
     }
 
     void eachLineItsOwnCode()

@@ -247,6 +247,23 @@ private slots:
         QVERIFY(!display()->toPlainText().contains(u"hunter2"_qs));
     }
 
+    // A line still waiting when the line to the modem closes was not answered, and says so at once;
+    // the next modem's answers are never taken for it.
+    void disconnectEndsTheWait()
+    {
+        connectAs(0);
+        modem->simulator().silence(u"AT+CSQ"_qs);
+        window->stepVerdicts()->setTimeoutMs(60000);
+        typeAndEnter(freeLine(), u"AT+CSQ"_qs);
+        QVERIFY(sameGlyph(verdictMark()->icon(), Artwork::Glyph::Pending));
+        QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
+        QVERIFY(sameGlyph(verdictMark()->icon(), Artwork::Glyph::Unanswered));
+        QCOMPARE(verdictMark()->toolTip(), u"AT+CSQ \u2014 no answer"_qs);
+        QTest::mouseClick(child("connectButton"), Qt::LeftButton);
+        typeAndEnter(freeLine(), u"AT"_qs);
+        QTRY_COMPARE(verdictMark()->toolTip(), u"AT \u2014 OK"_qs);
+    }
+
     // Disconnect greys the free line; what it held and its history stay for the next line.
     void disconnectGreysTheLine()
     {
