@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QRegularExpression>
 #include <QSocketNotifier>
@@ -201,3 +202,18 @@ private:
     QList<Exchange> m_exchanges;
     qint64 m_streamLeft = 0;
 };
+
+// A modem's behaviour as a test table names it: echo or not, the form of its codes, how long each
+// line takes.
+inline ReplayModem::Behaviour behaviour(bool echo, ReplayModem::Form form = ReplayModem::Form::Verbose,
+                                        int answerDelayMs = 0)
+{
+    ReplayModem::Behaviour b;
+    b.echo = echo;
+    b.form = form;
+    b.answerDelayMs = answerDelayMs;
+    return b;
+}
+
+Q_DECLARE_METATYPE(ReplayModem::Behaviour)
+Q_DECLARE_METATYPE(QList<ReplayModem::Rule>)

@@ -12,21 +12,9 @@ using Behaviour = ReplayModem::Behaviour;
 using Form = ReplayModem::Form;
 using Rule = ReplayModem::Rule;
 
-Q_DECLARE_METATYPE(Behaviour)
-Q_DECLARE_METATYPE(QList<Rule>)
-
 namespace {
 
 constexpr int kTimeoutMs = 300;
-
-Behaviour behaviour(bool echo, Form form = Form::Verbose, int answerDelayMs = 0)
-{
-    Behaviour b;
-    b.echo = echo;
-    b.form = form;
-    b.answerDelayMs = answerDelayMs;
-    return b;
-}
 
 // Every line takes this long, and stray lines come this long after a code: while the next line
 // waits for its answer, where a stray line does harm.

@@ -11,23 +11,11 @@ using Behaviour = ReplayModem::Behaviour;
 using Form = ReplayModem::Form;
 using Rule = ReplayModem::Rule;
 
-Q_DECLARE_METATYPE(Behaviour)
-Q_DECLARE_METATYPE(QList<Rule>)
-
 namespace {
 
 // The window sends on its own clock and never waits for an answer; a line without one for this
 // long is not answered.
 constexpr int kTimeoutMs = 1000;
-
-Behaviour behaviour(bool echo, Form form = Form::Verbose, int answerDelayMs = 0)
-{
-    Behaviour b;
-    b.echo = echo;
-    b.form = form;
-    b.answerDelayMs = answerDelayMs;
-    return b;
-}
 
 const QString kInput2 = u"AT+EGINP=2,1,00005,\"O\",\"S\""_qs;
 const QString kInput3 = u"AT+EGINP=3,1,00005,\"O\",\"S\""_qs;
