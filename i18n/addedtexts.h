@@ -86,12 +86,12 @@ enum class AddedText {
     NoAnswer,        // what a line that had no answer is said to have had
     CliInterrupted,
     CliNoPorts,
-    CliLogRefused,      // %1 the file, %2 why
-    CliRecordFailed,    // a write to the record failed and the session was stopped; %1 the file, %2 why
-    CliRecordNotOnDisk, // the record could not be put on the disk at the end; %1 the file, %2 why
-    CliAnswerCut,       // after the part of a long answer that is printed; %1 the bytes left out
-    CliNoSecretValue,   // %1 the command given, %2 the commands that take one
-    CliStandardInput,   // where --value-from - reads
+    RecordCannotWrite, // the session record, both programs'; %1 the file, %2 why
+    CliRecordFailed,   // %1 why the record could not be written: the session was stopped
+    RecordNotOnDisk,   // the record could not be put on the disk at the end; %1 the file, %2 why
+    CliAnswerCut,      // after the part of a long answer that is printed; %1 the bytes left out
+    CliNoSecretValue,  // %1 the command given, %2 the commands that take one
+    CliStandardInput,  // where --value-from - reads
     CliValueFromTerminal,
     CliValueTooLong,         // %1 where it was read, %2 the limit in bytes
     CliValueEmpty,           // %1 where it was read
