@@ -72,6 +72,11 @@ enum class AddedText {
     SaveAnswers,        // the answer display's context menu
     ClearAnswers,       // the same menu, and Ctrl+L
     TextFiles,          // its file dialog's filter
+    RecordSession,      // the same menu, while connected
+    StopRecording,      // the same menu, while recording
+    RecordFiles,        // the record's file dialog's filter
+    RecordingTo,        // the line's tooltip while recording; %1 the file
+    RecordingStopped,   // in the answer display; %1 why the record could not be written
     CliUsage,           // pendrak-cli --help; %1 the program's name
     CliTryHelp,         // %1 the program's name
     CliUnknownArgument, // %1 what was given
