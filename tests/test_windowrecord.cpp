@@ -170,13 +170,13 @@ class TestWindowRecord : public SequenceTest
         QVERIFY(dialogSeen);
     }
 
-    void stopRecording()
+    void stopRecording(const QString &entryText = u"Stop recording"_qs)
     {
         const MenuEntry entry = answerMenuEntry(u"recordSessionAction"_qs, [](QMenu *menu, QAction *stop) {
             menu->setActiveAction(stop);
             QTest::keyClick(menu, Qt::Key_Return);
         });
-        QCOMPARE(entry.text, u"Stop recording"_qs);
+        QCOMPARE(entry.text, entryText);
     }
 
     // Picks `row` in the expert panel, types `typed` as its User-Value unless empty, and sends it.
@@ -454,6 +454,38 @@ private slots:
         QCOMPARE(recordEntry().text, u"Record session…"_qs);
         if (kind == u"link")
             QCOMPARE(readFile(target), QByteArray("someone's file\n"));
+    }
+
+    // The entry and what shows that the session is recorded follow the language flags.
+    void speaksTheWindowsLanguage_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QString>("recordingTo");
+        QTest::newRow("German") << u"germanFlag"_qs << u"Sitzung protokollieren…"_qs << u"Protokollieren beenden"_qs
+                                << u"Die Sitzung wird in %1 protokolliert"_qs;
+        QTest::newRow("French") << u"frenchFlag"_qs << u"Journaliser la session…"_qs << u"Arrêter la journalisation"_qs
+                                << u"Session journalisée dans %1"_qs;
+        QTest::newRow("Spanish") << u"spanishFlag"_qs << u"Registrar la sesión…"_qs << u"Detener el registro"_qs
+                                 << u"Registrando la sesión en %1"_qs;
+    }
+
+    void speaksTheWindowsLanguage()
+    {
+        QFETCH(QString, flag);
+        QFETCH(QString, record);
+        QFETCH(QString, stop);
+        QFETCH(QString, recordingTo);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"bench.log"_qs);
+        connectAs(1);
+        recordTo(path);
+        QTest::mouseClick(child(flag), Qt::LeftButton);
+        QCOMPARE(child<QLabel>("lineLabel")->toolTip(), connectedLine() + u'\n' + recordingTo.arg(path));
+        QCOMPARE(recordEntry().text, stop);
+        stopRecording(stop);
+        QCOMPARE(recordEntry().text, record);
     }
 
     // Send All names the file its set came from and that file's SHA-256, as pendrak-cli does; a set
