@@ -16,6 +16,7 @@
 #include "rxnotifyevent.h"
 #include "sequencecommands.h"
 #include "sequencerunner.h"
+#include "sessionrecorder.h"
 #include "smstextdialog.h"
 #include "stepverdicts.h"
 
@@ -99,6 +100,11 @@ MainWindow::MainWindow(const ToolSettings &settings, const QString &statePath, Q
     m_pollTimer->setTimerType(Qt::PreciseTimer);
     m_sequences = new SequenceRunner(*this, ui->sequenceProgress, heldWhileRunning(), this);
     m_verdicts = new StepVerdicts(stepButtons(), this);
+    m_recorder = new SessionRecorder(m_verdicts, this);
+    connect(m_recorder, &SessionRecorder::recordingChanged, this, &MainWindow::placeLineLabel);
+    connect(m_recorder, &SessionRecorder::failed, this, [this](const I18n::Phrase &why) {
+        m_answers->appendNote(why.in(m_language), AnswerDisplay::Note::Problem);
+    });
 
     setupPictures();
     connectSignals();
@@ -474,6 +480,7 @@ void MainWindow::onDisconnectClicked()
     m_sequences->stop();
     showHeldAnswer(); // nothing more comes on this line
     m_verdicts->lineClosed(); // and no answer: a run's summary follows what it said
+    m_recorder->end(SessionRecorder::End::Disconnected);
 
     ui->portList->setEnabled(true);
     m_link->close();
@@ -498,7 +505,8 @@ void MainWindow::showLine(const QString &line)
 
 // Right of the group's title, as far from the group's right edge as the title is from its left,
 // with the window's colour behind it so that the frame line stops at it as at the title. A port's
-// path too long for the room loses its middle; the tooltip holds it whole.
+// path too long for the room loses its middle; the tooltip holds it whole. While the session is
+// recorded, the line is red behind a dot, and the tooltip names the record.
 void MainWindow::placeLineLabel()
 {
     QGroupBox *group = ui->communicationGroup;
@@ -507,6 +515,14 @@ void MainWindow::placeLineLabel()
         label->clear();
         return;
     }
+    const bool recording = m_recorder->isRecording();
+    const QString mark = recording ? u"\u25CF "_qs : QString();
+    label->setToolTip(recording ? m_line + u'\n' + Phrase(AddedText::RecordingTo, {m_recorder->path()}).in(m_language)
+                                : m_line);
+    QPalette palette;
+    if (recording)
+        palette.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
+    label->setPalette(palette);
     QStyleOptionGroupBox option;
     option.initFrom(group);
     option.text = group->title();
@@ -517,7 +533,9 @@ void MainWindow::placeLineLabel()
     constexpr int padding = 3;
     const int right = group->width() - title.left();
     const int room = right - (title.right() + 1 + title.left()) - 2 * padding;
-    const QString shown = label->fontMetrics().elidedText(m_line, Qt::ElideMiddle, room);
+    const QString shown = mark
+                          + label->fontMetrics().elidedText(m_line, Qt::ElideMiddle,
+                                                            room - label->fontMetrics().horizontalAdvance(mark));
     label->setText(shown);
     const int width = label->fontMetrics().horizontalAdvance(shown) + 2 * padding;
     label->setGeometry(right - width, title.top(), width, title.height());
@@ -525,6 +543,9 @@ void MainWindow::placeLineLabel()
 
 void MainWindow::connectionLost()
 {
+    showHeldAnswer();
+    m_verdicts->lineClosed(); // its lines' "no answer" goes into the record before it ends
+    m_recorder->end(SessionRecorder::End::LineLost);
     onDisconnectClicked();
     MessageBox::connectionLost(this, text(languageTable(m_language).connectionLost));
 }
@@ -571,15 +592,19 @@ void MainWindow::onReceiveNotification(std::uint32_t eventMask, std::int32_t wai
     if (!(eventMask & ModemLink::RxChar))
         return;
     const QByteArray received = m_link->read(waiting);
-    if (const QByteArray shown = m_answerMask.feed(received); !shown.isEmpty())
+    if (const QByteArray shown = m_answerMask.feed(received); !shown.isEmpty()) {
         m_answers->append(shown);
+        m_recorder->received(shown);
+    }
     m_verdicts->received(received); // a summary it completes follows the answer
 }
 
 void MainWindow::showHeldAnswer()
 {
-    if (const QByteArray held = m_answerMask.flush(); !held.isEmpty())
+    if (const QByteArray held = m_answerMask.flush(); !held.isEmpty()) {
         m_answers->append(held);
+        m_recorder->received(held);
+    }
 }
 
 // --- sending -----------------------------------------------------------------------------------
@@ -695,6 +720,7 @@ void MainWindow::onAutosetClicked()
 
 void MainWindow::onSendAllClicked()
 {
+    m_recorder->sendAllBegins(m_set);
     m_verdicts->beginRun();
     m_sequences->start(SequenceRunner::Sequence::SendAll);
     enableSequenceButtons();

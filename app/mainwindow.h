@@ -26,6 +26,7 @@
 
 class DemoModem;
 class GlyphButton;
+class SessionRecorder;
 class StepVerdicts;
 class LineInput;
 class IdentityDialog;
@@ -88,6 +89,8 @@ public slots:
     void onLoadClicked();
     void onSaveClicked();
     void onSaveAnswersClicked();
+    // "Record session…", or "Stop recording" while it records.
+    void onRecordSessionClicked();
     // The answer display's "Clear" and Ctrl+L.
     void clearAnswers();
     // The free line below the answer display: sends `text` as typed, and a CR.
@@ -197,10 +200,12 @@ private:
     QFileDialog *m_openDialog = nullptr; // made on first use
     QFileDialog *m_saveDialog = nullptr;
     QFileDialog *m_answersDialog = nullptr;
+    QFileDialog *m_recordDialog = nullptr;
 
     QTimer *m_pollTimer;
     SequenceRunner *m_sequences = nullptr;
     StepVerdicts *m_verdicts = nullptr; // what the modem made of each step's lines
+    SessionRecorder *m_recorder = nullptr;
 };
 
 // The entry of `combo` that its text selects, or -1 for typed text that matches no entry.

@@ -1,5 +1,5 @@
-// The main window's dialogs: the .gsm file dialogs, saving the answers, and the four entry dialogs
-// of the simple mode.
+// The main window's dialogs: the .gsm file dialogs, saving the answers, recording the session, and
+// the four entry dialogs of the simple mode.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
@@ -8,7 +8,9 @@
 #include "glyphbutton.h"
 #include "identitydialog.h"
 #include "messagebox.h"
+#include "modemtypes.h"
 #include "phonenumberdialog.h"
+#include "sessionrecorder.h"
 #include "smstextdialog.h"
 #include "stepverdicts.h"
 
@@ -69,12 +71,14 @@ void MainWindow::onSaveClicked()
 void MainWindow::loadFile(const QString &fileName)
 {
     I18n::Phrase error;
-    const std::optional<ConfigurationSet> loaded = ConfigFile::load(fileName, &error);
+    QByteArray sha256;
+    const std::optional<ConfigurationSet> loaded = ConfigFile::load(fileName, &error, &sha256);
     if (!loaded) {
         showFileError(I18n::Phrase(I18n::AddedText::CannotRead, {error}).in(m_language));
         return;
     }
     m_set = *loaded;
+    m_recorder->setLoadedFile(fileName, sha256, m_set);
     Modem::storeLoadedSet(m_table, m_modemType, m_set);
     m_dataLoaded = true;
     enableSequenceButtons();
@@ -117,7 +121,8 @@ void MainWindow::showFileError(const QString &message) { MessageBox::fileError(t
 // --- the answers ------------------------------------------------------------------------------
 
 // The display's own menu (Copy, Select All), in the window's language as Qt translates it, and
-// under it the entries that empty the display and save what it shows.
+// under it the entries that empty the display, save what it shows, and record the session from
+// now on (while connected) or stop recording it.
 void MainWindow::showAnswerMenu(const QPoint &position)
 {
     const std::unique_ptr<QMenu> menu(ui->answerDisplay->createStandardContextMenu(position));
@@ -126,6 +131,12 @@ void MainWindow::showAnswerMenu(const QPoint &position)
     QAction *save = menu->addAction(addedText(m_language, AddedText::SaveAnswers));
     save->setObjectName(QStringLiteral("saveAnswersAction"));
     connect(save, &QAction::triggered, this, &MainWindow::onSaveAnswersClicked);
+    const bool recording = m_recorder->isRecording();
+    QAction *record
+        = menu->addAction(addedText(m_language, recording ? AddedText::StopRecording : AddedText::RecordSession));
+    record->setObjectName(QStringLiteral("recordSessionAction"));
+    record->setEnabled(recording || ui->disconnectButton->isEnabled());
+    connect(record, &QAction::triggered, this, &MainWindow::onRecordSessionClicked);
     // A scroll area reports the position on its viewport.
     menu->exec(ui->answerDisplay->viewport()->mapToGlobal(position));
 }
@@ -156,6 +167,33 @@ void MainWindow::saveAnswers(const QString &fileName)
     if (!FileSystem::replaceFile(fileName, m_answers->text().toUtf8(), &reason, FileSystem::Access::OwnerOnly))
         showFileError(I18n::Phrase(AddedText::CannotSave, {I18n::Phrase(AddedText::FileAndReason, {fileName, reason})})
                           .in(m_language));
+}
+
+// The record is appended to, so an existing file is no question of replacing it.
+void MainWindow::onRecordSessionClicked()
+{
+    if (m_recorder->isRecording()) {
+        m_recorder->end(SessionRecorder::End::Stopped);
+        return;
+    }
+    if (!m_recordDialog) {
+        m_recordDialog = new QFileDialog(this);
+        m_recordDialog->setObjectName(QStringLiteral("recordSessionDialog"));
+        m_recordDialog->setAcceptMode(QFileDialog::AcceptSave);
+        m_recordDialog->setFileMode(QFileDialog::AnyFile);
+        m_recordDialog->setOption(QFileDialog::DontConfirmOverwrite);
+        m_recordDialog->setDefaultSuffix(QStringLiteral("log"));
+    }
+    m_recordDialog->setNameFilter(addedText(m_language, AddedText::RecordFiles));
+    m_recordDialog->setDirectory(startFolder());
+    const QString file = chosenFile(m_recordDialog);
+    // The line may have gone while the dialog was open.
+    if (file.isEmpty() || !ui->disconnectButton->isEnabled())
+        return;
+    I18n::Phrase error;
+    if (!m_recorder->start(file, ui->portList->currentText(), Modem::modemTypeName(m_modemType).section(u' ', -1),
+                           Modem::baudRate(m_baudIndex), &error))
+        showFileError(error.in(m_language));
 }
 
 // --- entry dialogs -----------------------------------------------------------------------------

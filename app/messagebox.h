@@ -44,7 +44,7 @@ bool noPort(QWidget *parent, const QString &text, const QString &details = {}, c
 void createFileFailed(QWidget *parent, const QString &reason);
 // The line to the modem was lost; `text` in the current language.
 void connectionLost(QWidget *parent, const QString &text);
-// A configuration file could not be read or written.
+// A file could not be read or written: a configuration file, the saved answers, the session record.
 void fileError(QWidget *parent, const QString &message);
 // True if the user answers Yes to the delete question `text`.
 bool confirmDelete(QWidget *parent, const QString &text);

@@ -29,7 +29,12 @@ StepVerdicts::StepVerdicts(const std::array<GlyphButton *, 5> &stepButtons, QObj
     m_clock.start();
 }
 
-int StepVerdicts::lineSent(const QByteArray &bytes, const QString &shown) { return m_lines.sent(bytes, shown, now()); }
+int StepVerdicts::lineSent(const QByteArray &bytes, const QString &shown)
+{
+    const int line = m_lines.sent(bytes, shown, now());
+    emit lineOut(line);
+    return line;
+}
 
 void StepVerdicts::received(const QByteArray &bytes)
 {

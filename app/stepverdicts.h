@@ -51,6 +51,8 @@ public:
     static QString problemText(const Modem::SentLines::Problem &problem, const QString &noAnswer);
 
 signals:
+    // A line went out, numbered as lineDecided names it.
+    void lineOut(int line);
     // A line has its verdict: a final result code came, or it waited too long (a code that comes
     // after that decides it again, late).
     void lineDecided(int line);

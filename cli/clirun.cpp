@@ -32,6 +32,12 @@ using I18n::Phrase;
 constexpr int kUsageOrPortError = 2;
 constexpr const char16_t *kProgram = u"pendrak-cli";
 
+// A record that could not take a write has stopped the session: nothing unrecorded goes out.
+Phrase recordFailure(const SessionRecord &record)
+{
+    return record.writeFailed() ? Phrase(AddedText::CliRecordFailed, {record.failure()}) : record.failure();
+}
+
 class Run
 {
 public:
@@ -227,7 +233,7 @@ int Run::session(const Options &options)
 
     SessionRecord record;
     if (!options.logFile.isEmpty() && !record.open(options.logFile, &error))
-        return fail({AddedText::CliLogRefused, {options.logFile, error}});
+        return fail({AddedText::RecordCannotWrite, {options.logFile, error}});
 
     // Requests to end are caught from before the port opens: none finds it open and uncaught.
     Interruption interruption;
@@ -254,7 +260,7 @@ int Run::session(const Options &options)
     if (record.failed()) { // the record cannot even begin: nothing is sent
         SerialPort::closePort();
         record.close();
-        return fail(record.failure());
+        return fail(recordFailure(record));
     }
 
     Report report(m_out, m_err, options.json, m_language);
@@ -291,7 +297,7 @@ int Run::session(const Options &options)
         }
     };
     QObject::connect(&session, &PacedSession::lineDone, &session, [&](int index, const LineResult &result) {
-        record.verdict(result);
+        record.verdict(verdictText(result), result.elapsedMs);
         if (options.action == Options::Action::Send)
             report.answer(result.answer, result.answerBytesLeftOut);
         report.line(result);
@@ -323,7 +329,7 @@ int Run::session(const Options &options)
                                                              : QStringLiteral("done");
     record.note(QStringLiteral("%1 of %2 lines answered; %3").arg(results.size()).arg(lines->size()).arg(outcome));
     if (!record.close()) // every way out: the record is on the disk, or the run fails
-        return fail(record.failure());
+        return fail(recordFailure(record));
     // A request that came as the session ended (the output closed at its last answer) counts too.
     if (interrupted || interruption.exitStatus() != 0) {
         say(m_err, {QString::fromUtf16(kProgram) + u": "_qs + I18n::addedText(m_language, AddedText::CliInterrupted)});

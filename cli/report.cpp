@@ -156,3 +156,19 @@ void Report::summary(const std::vector<LineResult> &results, qint64 elapsedMs, b
                              QString::number(unanswered), QString::number(seconds(elapsedMs), 'f', 1)});
     print({said.in(m_language)});
 }
+
+QString verdictText(const LineResult &result)
+{
+    using Outcome = Modem::LineVerdict::Outcome;
+    switch (result.verdict) {
+    case Verdict::Accepted:
+        return SessionRecord::verdictText(Outcome::Accepted, result.code, result.late, result.elapsedMs);
+    case Verdict::Refused:
+        return SessionRecord::verdictText(Outcome::Refused, result.code, result.late, result.elapsedMs);
+    case Verdict::NoAnswer:
+        return SessionRecord::verdictText(Outcome::NoAnswer, result.code, result.late, result.elapsedMs);
+    case Verdict::Interrupted:
+        return QStringLiteral("interrupted");
+    }
+    return {};
+}

@@ -37,3 +37,7 @@ private:
     bool m_barShown = false;
     bool m_barWanted;
 };
+
+// The verdict as the output and the record name it: the final result code, "no answer",
+// "interrupted".
+QString verdictText(const LineResult &result);

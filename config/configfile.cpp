@@ -3,6 +3,8 @@
 #include "cp1252.h"
 #include "filesystem.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 
 namespace ConfigFile {
@@ -91,7 +93,7 @@ bool save(const QString &path, const ConfigurationSet &set, I18n::Phrase *error)
     return fail(error, path, reason);
 }
 
-std::optional<ConfigurationSet> load(const QString &path, I18n::Phrase *error)
+std::optional<ConfigurationSet> load(const QString &path, I18n::Phrase *error, QByteArray *sha256)
 {
     QFile file;
     I18n::Phrase reason;
@@ -99,9 +101,21 @@ std::optional<ConfigurationSet> load(const QString &path, I18n::Phrase *error)
         fail(error, path, reason);
         return std::nullopt;
     }
-    std::optional<ConfigurationSet> set = read(file, &reason);
-    if (!set)
+    // The bytes hashed are the bytes read: the file may change between two reads.
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        fail(error, path, file.errorString());
+        return std::nullopt;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    std::optional<ConfigurationSet> set = read(buffer, &reason);
+    if (!set) {
         fail(error, path, reason);
+        return std::nullopt;
+    }
+    if (sha256)
+        *sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     return set;
 }
 

@@ -27,7 +27,8 @@ std::optional<ConfigurationSet> read(QIODevice &device, I18n::Phrase *error = nu
 // was, with `error` saying why.
 bool save(const QString &path, const ConfigurationSet &set, I18n::Phrase *error);
 // All or nothing: returns a set only if the whole file was read. Only regular files of at most
-// MaxFileSize bytes are read.
-std::optional<ConfigurationSet> load(const QString &path, I18n::Phrase *error);
+// MaxFileSize bytes are read. `sha256`, where given, gets the SHA-256 (hex) of the bytes the set
+// was read from.
+std::optional<ConfigurationSet> load(const QString &path, I18n::Phrase *error, QByteArray *sha256 = nullptr);
 
 } // namespace ConfigFile

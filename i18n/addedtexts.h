@@ -72,6 +72,11 @@ enum class AddedText {
     SaveAnswers,        // the answer display's context menu
     ClearAnswers,       // the same menu, and Ctrl+L
     TextFiles,          // its file dialog's filter
+    RecordSession,      // the same menu, while connected
+    StopRecording,      // the same menu, while recording
+    RecordFiles,        // the record's file dialog's filter
+    RecordingTo,        // the line's tooltip while recording; %1 the file
+    RecordingStopped,   // in the answer display; %1 why the record could not be written
     CliUsage,           // pendrak-cli --help; %1 the program's name
     CliTryHelp,         // %1 the program's name
     CliUnknownArgument, // %1 what was given
@@ -87,12 +92,12 @@ enum class AddedText {
     FreeLinePlaceholder, // the free line below the answer display, while empty
     CliInterrupted,
     CliNoPorts,
-    CliLogRefused,      // %1 the file, %2 why
-    CliRecordFailed,    // a write to the record failed and the session was stopped; %1 the file, %2 why
-    CliRecordNotOnDisk, // the record could not be put on the disk at the end; %1 the file, %2 why
-    CliAnswerCut,       // after the part of a long answer that is printed; %1 the bytes left out
-    CliNoSecretValue,   // %1 the command given, %2 the commands that take one
-    CliStandardInput,   // where --value-from - reads
+    RecordCannotWrite, // the session record, both programs'; %1 the file, %2 why
+    CliRecordFailed,   // %1 why the record could not be written: the session was stopped
+    RecordNotOnDisk,   // the record could not be put on the disk at the end; %1 the file, %2 why
+    CliAnswerCut,      // after the part of a long answer that is printed; %1 the bytes left out
+    CliNoSecretValue,  // %1 the command given, %2 the commands that take one
+    CliStandardInput,  // where --value-from - reads
     CliValueFromTerminal,
     CliValueTooLong,         // %1 where it was read, %2 the limit in bytes
     CliValueEmpty,           // %1 where it was read

@@ -942,8 +942,10 @@ private slots:
         QVERIFY2(entries.size() > 2, qPrintable(entries.join(u", ")));
         QCOMPARE(entries.filter(u"edit-copy="_qs).size(), 1);
         QCOMPARE(entries.filter(u"select-all="_qs).size(), 1);
-        QCOMPARE(entries.constLast(), u"saveAnswersAction="_qs + entry);
-        QCOMPARE(entries.value(entries.size() - 2), u"clearAnswersAction="_qs + clear);
+        // Clear, Save answers… and Record session…, in that order, end the menu.
+        QVERIFY2(entries.constLast().startsWith(u"recordSessionAction="_qs), qPrintable(entries.constLast()));
+        QCOMPARE(entries.value(entries.size() - 2), u"saveAnswersAction="_qs + entry);
+        QCOMPARE(entries.value(entries.size() - 3), u"clearAnswersAction="_qs + clear);
         QCOMPARE(filters, QStringList{filter});
 
         QFile saved(dir.filePath(u"session.txt"_qs));
@@ -984,7 +986,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(u"gone"_qs));
         const QString path = dir.filePath(u"gone/session.txt"_qs);
         const auto [entries, filters] = saveAnswersThroughTheMenu(path, [&] { QDir(dir.path()).rmdir(u"gone"_qs); });
-        QCOMPARE(entries.constLast(), u"saveAnswersAction=Save answers…"_qs);
+        QCOMPARE(entries.value(entries.size() - 2), u"saveAnswersAction=Save answers…"_qs);
         const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);

@@ -6,12 +6,12 @@
 
 #include <cstdio>
 
-// What pendrak-cli prints and records that it did not write itself (a modem's answer and result
-// codes, a path, a port's name, a process name, the system's words) may hold what a terminal obeys:
-// escape sequences that set the clipboard or the title or clear the screen, a CR or backspaces
-// that write over what was printed, a bidi override that turns it around, a line break that
-// forges a line of output. Every character that is not printable is therefore shown as an escape,
-// and a backslash is doubled so that no escape can be forged:
+// What pendrak-cli prints, and what either program records, that it did not write itself (a
+// modem's answer and result codes, a path, a port's name, a process name, the system's words) may
+// hold what a terminal obeys: escape sequences that set the clipboard or the title or clear the
+// screen, a CR or backspaces that write over what was printed, a bidi override that turns it
+// around, a line break that forges a line of output. Every character that is not printable is
+// therefore shown as an escape, and a backslash is doubled so that no escape can be forged:
 //
 //   \\           a backslash
 //   \r \n \t     CR, LF, TAB

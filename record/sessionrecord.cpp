@@ -33,12 +33,10 @@ void SessionRecord::received(const QByteArray &bytes)
     write(u'<', escaped(bytes.first(kept)));
 }
 
-void SessionRecord::verdict(const LineResult &result)
+void SessionRecord::verdict(const QString &text, qint64 elapsedMs)
 {
     noteDropped();
-    write(u'=', QStringLiteral("%1 %2 s")
-                    .arg(TerminalText::escaped(verdictText(result)))
-                    .arg(double(result.elapsedMs) / 1000.0, 0, 'f', 3));
+    write(u'=', QStringLiteral("%1 %2 s").arg(TerminalText::escaped(text)).arg(double(elapsedMs) / 1000.0, 0, 'f', 3));
 }
 
 void SessionRecord::noteDropped()
@@ -62,7 +60,7 @@ bool SessionRecord::close()
     if (synced && m_file.error() != QFileDevice::NoError)
         reason = m_file.errorString();
     if ((!synced || m_file.error() != QFileDevice::NoError) && !failed())
-        m_failure = I18n::Phrase(AddedText::CliRecordNotOnDisk, {m_path, reason});
+        m_failure = I18n::Phrase(AddedText::RecordNotOnDisk, {m_path, reason});
     return !failed();
 }
 
@@ -74,8 +72,10 @@ void SessionRecord::write(QChar mark, const QString &escapedText)
         = (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u' ' + mark + u' ' + escapedText + u'\n')
               .toUtf8();
     // A full disk, a failing device or the file-size limit: the first failure ends the record.
-    if (!put(line))
-        m_failure = I18n::Phrase(AddedText::CliRecordFailed, {m_path, m_file.errorString()});
+    if (!put(line)) {
+        m_failure = I18n::Phrase(AddedText::RecordCannotWrite, {m_path, m_file.errorString()});
+        m_writeFailed = true;
+    }
 }
 
 // A write that the system takes only in part leaves QFile without a reason; going on with the rest
@@ -93,21 +93,22 @@ bool SessionRecord::put(const QByteArray &bytes)
 
 QString SessionRecord::escaped(const QByteArray &bytes) { return TerminalText::escapedBytes(bytes); }
 
-QString verdictText(const LineResult &result)
+QString SessionRecord::verdictText(Modem::LineVerdict::Outcome outcome, const QString &code, bool late,
+                                   qint64 elapsedMs)
 {
-    switch (result.verdict) {
-    case Verdict::Accepted:
-    case Verdict::Refused:
-        if (result.late)
+    using Outcome = Modem::LineVerdict::Outcome;
+    switch (outcome) {
+    case Outcome::Accepted:
+    case Outcome::Refused:
+        if (late)
             return QStringLiteral("%1, late: %2 after %3 s")
-                .arg(result.verdict == Verdict::Accepted ? QStringLiteral("accepted") : QStringLiteral("refused"),
-                     result.code)
-                .arg(double(result.elapsedMs) / 1000.0, 0, 'f', 1);
-        return result.code;
-    case Verdict::NoAnswer:
+                .arg(outcome == Outcome::Accepted ? QStringLiteral("accepted") : QStringLiteral("refused"), code)
+                .arg(double(elapsedMs) / 1000.0, 0, 'f', 1);
+        return code;
+    case Outcome::NoAnswer:
         return QStringLiteral("no answer");
-    case Verdict::Interrupted:
-        return QStringLiteral("interrupted");
+    case Outcome::Waiting:
+        break;
     }
     return {};
 }
