@@ -307,6 +307,8 @@ private slots:
             << 1 << 40 << QString() << QByteArray("908172") << u"AT+EGSMTPPW=\"******\""_qs;
         QTest::newRow("a password typed in its place")
             << 1 << 40 << u"4938"_qs << QByteArray("4938") << u"AT+EGSMTPPW=\"****\""_qs;
+        QTest::newRow("a password typed into the free line")
+            << 1 << -1 << u"AT+EGSMTPPW=\"4938\""_qs << QByteArray("4938") << u"AT+EGSMTPPW=\"****\""_qs;
     }
 
     void secretsNeverReachTheRecord()
@@ -320,7 +322,10 @@ private slots:
         const QString path = dir.filePath(u"bench.log"_qs);
         connectAs(type);
         recordTo(path);
-        sendFromExpertPanel(row, typed);
+        if (row < 0)
+            QVERIFY(window->sendTypedLine(typed));
+        else
+            sendFromExpertPanel(row, typed);
         QTRY_COMPARE(verdictsIn(entriesOf(readFile(path))), 1);
         QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
 
