@@ -15,9 +15,7 @@
 #include "toolsettings.h"
 #include "valuesource.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -146,22 +144,13 @@ std::optional<std::vector<PacedLine>> Run::linesFor(const Options &options, QStr
     }
     case Options::Action::SendAll: {
         // The bytes that are read are the ones hashed for the record and parsed.
-        QFile source;
         Phrase why;
         *file = QFileInfo(options.argument).absoluteFilePath();
-        if (!FileSystem::openRegularFile(source, options.argument, ConfigFile::MaxFileSize, &why)) {
-            *error = Phrase(AddedText::CannotRead, {Phrase(AddedText::FileAndReason, {options.argument, why})});
+        const std::optional<ConfigurationSet> loaded = ConfigFile::load(options.argument, &why, digest);
+        if (!loaded) {
+            *error = Phrase(AddedText::CannotRead, {why});
             return std::nullopt;
         }
-        QByteArray bytes = source.readAll();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        const std::optional<ConfigurationSet> loaded = ConfigFile::read(buffer, &why);
-        if (!loaded || source.error() != QFileDevice::NoError) {
-            *error = Phrase(AddedText::CannotRead, {Phrase(AddedText::FileAndReason, {options.argument, why})});
-            return std::nullopt;
-        }
-        *digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
         set = *loaded;
         Modem::storeLoadedSet(table, options.type, set);
         return sequenceLines(Modem::Sequence::SendAll, options, table, set, settings);
