@@ -235,6 +235,12 @@ void AnswerDisplay::appendSeparator(const QString &line)
     insert(pieces);
 }
 
+void AnswerDisplay::showEnd()
+{
+    QScrollBar *bar = m_view->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
 void AnswerDisplay::clear()
 {
     m_clearedMidLine = m_clearedMidLine || m_column > 0;

@@ -43,6 +43,8 @@ public:
     // A line that marks where a new line to a modem begins, set apart from the modem's text; what
     // the modem before it left unfinished stays on its own line above.
     void appendSeparator(const QString &line);
+    // Shows the newest lines: the user sent something, and its answer is what they look for.
+    void showEnd();
     // Empties the display. The line the modem is in the middle of goes too; the rest of it shows
     // from the start of the empty display, and its line end, coming first, leaves no empty line.
     void clear();

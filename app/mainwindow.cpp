@@ -191,6 +191,7 @@ void MainWindow::connectSignals()
     connect(m_sequences, &SequenceRunner::finished, m_verdicts, &StepVerdicts::endRun);
     connect(m_sequences, &SequenceRunner::stepCarriedOut, m_verdicts, &StepVerdicts::stepCarriedOut);
     connect(m_sequences, &SequenceRunner::marksTakenBack, m_verdicts, &StepVerdicts::takeBack);
+    connect(m_sequences, &SequenceRunner::stepTakenBack, m_verdicts, &StepVerdicts::takeBackStep);
     connect(m_verdicts, &StepVerdicts::summaryReady, this, &MainWindow::showSummary);
     connect(m_verdicts, &StepVerdicts::lineDecided, this, &MainWindow::onLineDecided);
     connect(ui->freeLineField, &HistoryLineEdit::entered, this, &MainWindow::sendTypedLine);
@@ -460,6 +461,8 @@ void MainWindow::onConnectClicked()
     // Where this modem's answers begin, and what the line is while it lasts. Only names and
     // numbers: nothing to translate.
     const QString settings = Modem::lineSettings(m_baudIndex);
+    m_answers->showEnd(); // this modem's answers begin below
+    forgetLineVerdicts();
     m_answers->appendSeparator(
         u"── %1 — %2 — %3 ──"_qs.arg(port, Modem::modemTypeName(m_modemType).section(u' ', -1), settings));
     showLine(port + u" — "_qs + settings);
@@ -544,6 +547,8 @@ void MainWindow::placeLineLabel()
 void MainWindow::connectionLost()
 {
     showHeldAnswer();
+    // Said where the answers are too: the box goes, and the display keeps why the answers stop.
+    m_answers->appendNote(text(languageTable(m_language).connectionLost), AnswerDisplay::Note::Problem);
     m_verdicts->lineClosed(); // its lines' "no answer" goes into the record before it ends
     m_recorder->end(SessionRecorder::End::LineLost);
     onDisconnectClicked();
@@ -662,6 +667,7 @@ void MainWindow::onSendClicked()
         MessageBox::settingWithheld(this, *withheld, m_language);
         return;
     }
+    m_answers->showEnd();
     if (!sendCommandFields() || m_fieldsSent < 0)
         return;
     m_expertSent = m_fieldsSent;
@@ -713,6 +719,7 @@ void MainWindow::enableSequenceButtons()
 
 void MainWindow::onAutosetClicked()
 {
+    m_answers->showEnd();
     m_verdicts->beginRun();
     m_sequences->start(SequenceRunner::Sequence::Autoset);
     enableSequenceButtons();
@@ -721,6 +728,7 @@ void MainWindow::onAutosetClicked()
 void MainWindow::onSendAllClicked()
 {
     m_recorder->sendAllBegins(m_set);
+    m_answers->showEnd();
     m_verdicts->beginRun();
     m_sequences->start(SequenceRunner::Sequence::SendAll);
     enableSequenceButtons();

@@ -140,6 +140,8 @@ private:
     void onLineDecided(int line);
     void showVerdictOf(int line);
     void setupFreeLine();
+    // A new line to a modem: the verdicts shown were the last one's.
+    void forgetLineVerdicts();
     QString shownCommand() const;
     void connectionLost();
     void fillCommandFields(const Modem::Send &send);

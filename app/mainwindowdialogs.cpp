@@ -287,6 +287,7 @@ void MainWindow::sendFromDialog(const Modem::Send &send, GlyphButton *button)
     fillCommandFields(send);
     const std::array<GlyphButton *, 5> steps = stepButtons();
     m_verdicts->stepBegins();
+    m_answers->showEnd();
     if (sendCommandFields())
         m_verdicts->stepCarriedOut(int(std::ranges::find(steps, button) - steps.begin()));
 }

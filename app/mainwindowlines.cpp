@@ -40,6 +40,17 @@ void MainWindow::setupFreeLine()
     m_freeLineVerdict = ui->freeLineField->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_freeLineVerdict->setObjectName(QStringLiteral("freeLineVerdict"));
     m_freeLineVerdict->setVisible(false);
+    // The glyph is the last line's: beside a line being typed or recalled it would read as that one's.
+    connect(ui->freeLineField, &QLineEdit::textEdited, m_freeLineVerdict, [this] { m_freeLineVerdict->setVisible(false); });
+}
+
+void MainWindow::forgetLineVerdicts()
+{
+    m_freeLineSent = -1;
+    m_expertSent = -1;
+    m_freeLineVerdict->setVisible(false);
+    ui->sendButton->setIcon(QIcon());
+    ui->sendButton->setToolTip({});
 }
 
 bool MainWindow::sendTypedLine(const QString &text)
@@ -49,12 +60,14 @@ bool MainWindow::sendTypedLine(const QString &text)
         showHeldAnswer();
         m_answers->appendNote(I18n::Phrase(AddedText::NotSendable, {text}).in(m_language),
                               AnswerDisplay::Note::Problem);
+        m_freeLineVerdict->setVisible(false);
         return false;
     }
     for (const QByteArray &secret : line->secrets)
         m_answerMask.add(secret);
     // The line is the user's own: no step's.
     m_verdicts->stepBegins();
+    m_answers->showEnd();
     if (!m_link->send(text))
         return false; // the next poll finds the line lost
     m_freeLineSent = m_verdicts->lineSent(line->bytes, line->shown);

@@ -45,6 +45,8 @@ bool SequenceRunner::start(Sequence sequence)
     m_progress->setValue(0);
     if (sequence == Sequence::SendAll)
         emit marksTakenBack();
+    else // Autoset's own button shows this run's lines, never an earlier run's
+        emit stepTakenBack(Modem::AutosetSlot);
     m_held.hold();
     timerOf(sequence)->start();
     showWaitCursor();
@@ -99,6 +101,9 @@ void SequenceRunner::runStep(const Modem::ScheduleStep &step, Sequence sequence)
         setProgress(m_counter);
         break;
     case StepAction::Finish:
+        // Autoset's lines are the Autoset step's, as in Send All, whose first mark is the step's.
+        if (sequence == Sequence::Autoset && !m_unsentSinceMark)
+            emit stepCarriedOut(Modem::AutosetSlot);
         timerOf(sequence)->stop();
         end();
         emit finished();

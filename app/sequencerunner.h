@@ -72,6 +72,8 @@ signals:
     void stepCarriedOut(int slot);
     // Every step button goes back to "not done".
     void marksTakenBack();
+    // The step button `slot` goes back to "not done".
+    void stepTakenBack(int slot);
 
 private:
     void run(std::span<const Modem::ScheduleStep> steps, Sequence sequence);

@@ -76,6 +76,12 @@ void StepVerdicts::takeBack()
     refresh();
 }
 
+void StepVerdicts::takeBackStep(int slot)
+{
+    m_lines.clearStep(slot);
+    refresh();
+}
+
 void StepVerdicts::beginRun()
 {
     m_lines.beginRun();

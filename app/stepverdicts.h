@@ -34,6 +34,8 @@ public:
     void stepBegins() { m_lines.discardUnassigned(); }
     // Every look goes back to "not done".
     void takeBack();
+    // The look of `slot` goes back to "not done".
+    void takeBackStep(int slot);
 
     // A sequence's lines: from beginRun() to endRun(); summaryReady comes once all have verdicts.
     void beginRun();

@@ -21,6 +21,9 @@ enum class StepAction {
     Finish,            // stop the sequence's timer, hide the progress bar, give the window's controls back
 };
 
+// The simple-mode button of Autoset's step, which Send All marks first.
+constexpr int AutosetSlot = 0;
+
 struct ScheduleStep {
     int at;
     StepAction action;

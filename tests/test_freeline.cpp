@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 
@@ -195,6 +196,9 @@ private slots:
         QVERIFY(!markedRefused(u"OK"_qs));
         // The expert panel's Send shows its own line's verdict, not the free line's.
         QVERIFY(child<QPushButton>("sendButton")->icon().isNull());
+        // Beside the next line being typed it would read as that one's verdict.
+        QTest::keyClicks(freeLine(), u"A"_qs);
+        QVERIFY(!verdictMark()->isVisible());
     }
 
     // Two refusals with the same code: each is marked at its own answer, the accepted line between
@@ -247,6 +251,24 @@ private slots:
         QVERIFY(!display()->toPlainText().contains(u"hunter2"_qs));
     }
 
+    // A reader who scrolled back up is shown the end again by a line of their own: its answer is
+    // what they look for. What the modem sends meanwhile leaves them where they are.
+    void aLineOfOnesOwnShowsTheEnd()
+    {
+        connectAs(0);
+        for (int i = 0; i < 60; ++i)
+            window->sendTypedLine(u"AT"_qs);
+        QTRY_VERIFY(display()->verticalScrollBar()->maximum() > 100);
+        QTRY_COMPARE(display()->toPlainText().count(u"OK\n"_qs), 60);
+        QScrollBar *bar = display()->verticalScrollBar();
+        bar->setValue(0);
+        modem->simulator().silence(u"ATI"_qs);
+        QTest::keyClicks(freeLine(), u"ATI"_qs);
+        QTest::keyClick(freeLine(), Qt::Key_Return);
+        QTRY_VERIFY(display()->toPlainText().endsWith(u"ATI\n"_qs));
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
     // A line still waiting when the line to the modem closes was not answered, and says so at once;
     // the next modem's answers are never taken for it.
     void disconnectEndsTheWait()
@@ -260,6 +282,7 @@ private slots:
         QVERIFY(sameGlyph(verdictMark()->icon(), Artwork::Glyph::Unanswered));
         QCOMPARE(verdictMark()->toolTip(), u"AT+CSQ \u2014 no answer"_qs);
         QTest::mouseClick(child("connectButton"), Qt::LeftButton);
+        QVERIFY(!verdictMark()->isVisible()); // the last modem's
         typeAndEnter(freeLine(), u"AT"_qs);
         QTRY_COMPARE(verdictMark()->toolTip(), u"AT \u2014 OK"_qs);
     }

@@ -401,6 +401,25 @@ private slots:
         QCOMPARE(after, problem.isEmpty() ? u"\n"_qs : u"\n  "_qs + problem + u"\n"_qs);
     }
 
+    // Autoset's button shows what the modem made of this Autoset's lines: not an earlier run's tick.
+    void autosetShowsItsOwnRun()
+    {
+        connectAs(0);
+        auto *autoset = child<GlyphButton>("autosetButton");
+        QTest::mouseClick(autoset, Qt::LeftButton);
+        drive("autosetTimer", &SequenceRunner::onAutosetTick);
+        QTRY_COMPARE(autoset->look(), GlyphButton::Look::Accepted);
+
+        modem->simulator().refuse(u"AT+EGINP=1*"_qs, "+CME ERROR: 4");
+        QTest::mouseClick(autoset, Qt::LeftButton);
+        QCOMPARE(autoset->look(), GlyphButton::Look::NotDone);
+        drive("autosetTimer", &SequenceRunner::onAutosetTick);
+        QTRY_COMPARE(autoset->look(), GlyphButton::Look::Refused);
+        QCOMPARE(autoset->toolTip(), u"AT+EGINP=1,1,00005,\"O\",\"S\" \u2014 +CME ERROR: 4"_qs);
+        for (const char *name : {"setPhoneNumbersButton", "setIdentityButton"})
+            QCOMPARE(child<GlyphButton>(name)->look(), GlyphButton::Look::NotDone); // no step of Autoset's
+    }
+
     // While a run lasts nothing else sends or changes the set it sends: a line of the user's between
     // two of the run's, or a set changed under it, would leave the modem configured with neither.
     // Whatever ends the run, every control is then as it would be without it.
