@@ -40,6 +40,19 @@ QFileDialog *gsmFileDialog(QFileDialog *&dialog, QWidget *parent, const char16_t
     return dialog;
 }
 
+// A dialog that asks where to write what the window keeps of the modem's answers, made on first use.
+QFileDialog *answersFileDialog(QFileDialog *&dialog, QWidget *parent, const QString &name, const QString &suffix)
+{
+    if (!dialog) {
+        dialog = new QFileDialog(parent);
+        dialog->setObjectName(name);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(suffix);
+    }
+    return dialog;
+}
+
 // The file the user confirmed, or nothing.
 QString chosenFile(QFileDialog *dialog)
 {
@@ -145,13 +158,7 @@ void MainWindow::clearAnswers() { m_answers->clear(); }
 
 void MainWindow::onSaveAnswersClicked()
 {
-    if (!m_answersDialog) {
-        m_answersDialog = new QFileDialog(this);
-        m_answersDialog->setObjectName(QStringLiteral("saveAnswersDialog"));
-        m_answersDialog->setAcceptMode(QFileDialog::AcceptSave);
-        m_answersDialog->setFileMode(QFileDialog::AnyFile);
-        m_answersDialog->setDefaultSuffix(QStringLiteral("txt"));
-    }
+    answersFileDialog(m_answersDialog, this, QStringLiteral("saveAnswersDialog"), QStringLiteral("txt"));
     m_answersDialog->setNameFilter(addedText(m_language, AddedText::TextFiles));
     m_answersDialog->setDirectory(startFolder());
     const QString file = chosenFile(m_answersDialog);
@@ -176,14 +183,8 @@ void MainWindow::onRecordSessionClicked()
         m_recorder->end(SessionRecorder::End::Stopped);
         return;
     }
-    if (!m_recordDialog) {
-        m_recordDialog = new QFileDialog(this);
-        m_recordDialog->setObjectName(QStringLiteral("recordSessionDialog"));
-        m_recordDialog->setAcceptMode(QFileDialog::AcceptSave);
-        m_recordDialog->setFileMode(QFileDialog::AnyFile);
-        m_recordDialog->setOption(QFileDialog::DontConfirmOverwrite);
-        m_recordDialog->setDefaultSuffix(QStringLiteral("log"));
-    }
+    answersFileDialog(m_recordDialog, this, QStringLiteral("recordSessionDialog"), QStringLiteral("log"))
+        ->setOption(QFileDialog::DontConfirmOverwrite);
     m_recordDialog->setNameFilter(addedText(m_language, AddedText::RecordFiles));
     m_recordDialog->setDirectory(startFolder());
     const QString file = chosenFile(m_recordDialog);
