@@ -12,7 +12,7 @@ WINDOWS_APP_BUILD ?= build-windows-app
 QT_JOBS ?= $(JOBS)
 JOBS ?= 2
 
-.PHONY: all deps test-deps windows-deps test-windows windows windows-package windows-try test-windows-app windows-app-deps fuzz-deps package-deps format-deps bench build program run demo package screenshots test test-sanitize fuzz slow-test kill-saves sim format clean
+.PHONY: all deps test-deps bench-deps screenshot-deps windows-deps test-windows windows windows-package windows-try test-windows-app windows-app-deps fuzz-deps package-deps format-deps bench build program run demo package screenshots test test-sanitize fuzz slow-test kill-saves sim format clean
 
 all: build
 
@@ -79,6 +79,16 @@ demo: program
 test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE slow
 
+# The MinGW build folder $(1) configured over Qt for MinGW with the module set $(2) (built into the
+# cache the first time), with the further CMake options $(3).
+define mingw_configure
+qt=$$(scripts/build-qt-mingw.sh cmake/mingw-w64-x86_64.cmake $(QT_JOBS) $(2) | tail -n 1) && \
+	cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAK_WARNINGS_AS_ERRORS=ON $(3) \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DPENDRAK_MINGW_QT=$$qt \
+		-DQt6_DIR=$$qt/lib/cmake/Qt6 -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+		-DPENDRAK_NATIVE_SIMULATOR=$(CURDIR)/$(BUILD)/tools/genpro-sim >/dev/null
+endef
+
 # The parts without a window (serial/, i18n/, modem/, config/) built for 64-bit Windows with
 # MinGW-w64 and their tests run through Wine. QtCore and QtTest for MinGW are built from Debian's
 # qt6-base source the first time (about 15 minutes) into a cache outside the tree
@@ -87,11 +97,7 @@ test: test-deps build
 # command runs where the machine's real serial ports read as /dev/null (scripts/wine-sandboxed.sh).
 test-windows: deps windows-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS) --target genpro-sim
-	qt=$$(scripts/build-qt-mingw.sh cmake/mingw-w64-x86_64.cmake $(QT_JOBS) | tail -n 1) && \
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAK_WARNINGS_AS_ERRORS=ON \
-		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DPENDRAK_MINGW_QT=$$qt \
-		-DQt6_DIR=$$qt/lib/cmake/Qt6 -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-		-DPENDRAK_NATIVE_SIMULATOR=$(CURDIR)/$(BUILD)/tools/genpro-sim >/dev/null
+	$(call mingw_configure,$(WINDOWS_BUILD),core-test,)
 	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 	scripts/wine-prefix.sh $(WINDOWS_BUILD)/wineprefix $(WINDOWS_BUILD)/ports
 	cd $(WINDOWS_BUILD) && WINEDEBUG=-all $(CURDIR)/scripts/wine-ctest.sh wineprefix wineserver.log \
@@ -103,12 +109,7 @@ test-windows: deps windows-deps $(BUILD)/CMakeCache.txt
 # the cache beside the one of make test-windows (about 40-60 minutes; "gui" in its name).
 windows: deps windows-app-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS) --target genpro-sim
-	qt=$$(scripts/build-qt-mingw.sh cmake/mingw-w64-x86_64.cmake $(QT_JOBS) gui | tail -n 1) && \
-	cmake -S . -B $(WINDOWS_APP_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAK_WARNINGS_AS_ERRORS=ON \
-		-DPENDRAK_WINDOWS_APP=ON \
-		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DPENDRAK_MINGW_QT=$$qt \
-		-DQt6_DIR=$$qt/lib/cmake/Qt6 -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-		-DPENDRAK_NATIVE_SIMULATOR=$(CURDIR)/$(BUILD)/tools/genpro-sim >/dev/null
+	$(call mingw_configure,$(WINDOWS_APP_BUILD),gui,-DPENDRAK_WINDOWS_APP=ON)
 	cmake --build $(WINDOWS_APP_BUILD) -j$(JOBS) --target pendrak
 
 # The installer $(WINDOWS_APP_BUILD)/pendrak-<version>-setup.exe (NSIS) and the plain
