@@ -451,7 +451,7 @@ void MainWindow::onConnectClicked()
     const QString port = entry >= 0 ? ui->portList->itemText(entry) : QString();
     const ModemLink::OpenResult result = m_link->open(port, Modem::baudRate(m_baudIndex));
     if (result == ModemLink::OpenResult::Failed)
-        MessageBox::createFileFailed(this, m_link->failureReason().in(m_language));
+        MessageBox::portNotOpened(this, m_link->failureReason().in(m_language));
     m_pollTimer->start();
     if (result != ModemLink::OpenResult::Opened)
         return; // a refused line setting closed the port without a word

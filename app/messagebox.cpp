@@ -46,7 +46,7 @@ bool noPort(QWidget *parent, const QString &text, const QString &details, const 
     return show(parent, {QMessageBox::Information, kMaker, text, details, demoOffer}, QMessageBox::Ok) == Offer;
 }
 
-void createFileFailed(QWidget *parent, const QString &reason)
+void portNotOpened(QWidget *parent, const QString &reason)
 {
     show(parent, {QMessageBox::NoIcon, QStringLiteral("ERROR"), QStringLiteral("CreateFile failed!"), reason},
          QMessageBox::Ok);

@@ -40,8 +40,9 @@ QList<Record> takeRecords();
 // `details` names the serial devices that exist but cannot be used, and why. A box given a
 // `demoOffer` offers it beside OK (trying the program with the simulated modem); true if taken.
 bool noPort(QWidget *parent, const QString &text, const QString &details = {}, const QString &demoOffer = {});
-// A port could not be opened; `reason` says why (empty when nothing was selected).
-void createFileFailed(QWidget *parent, const QString &reason);
+// A port could not be opened ("CreateFile failed!", as the tool has always said it); `reason` says
+// why (empty when nothing was selected).
+void portNotOpened(QWidget *parent, const QString &reason);
 // The line to the modem was lost; `text` in the current language.
 void connectionLost(QWidget *parent, const QString &text);
 // A file could not be read or written: a configuration file, the saved answers, the session record.
