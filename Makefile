@@ -125,7 +125,7 @@ windows-try: windows-package
 
 # The window tests built for Windows and run through Wine with the "windows" platform plugin,
 # under a virtual X server; their modem is behind COM5 (tests/windows/ptymodem.h). The suites take
-# under a minute (README, Windows).
+# under a minute (docs/windows.md).
 test-windows-app: windows
 	cmake --build $(WINDOWS_APP_BUILD) -j$(JOBS)
 	scripts/wine-prefix.sh $(WINDOWS_APP_BUILD)/wineprefix $(WINDOWS_APP_BUILD)/ports
