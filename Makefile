@@ -7,6 +7,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
+BENCH_REPORT ?= docs/performance.md
 WINDOWS_BUILD ?= build-windows
 WINDOWS_APP_BUILD ?= build-windows-app
 QT_JOBS ?= $(JOBS)
@@ -124,7 +125,7 @@ windows-try: windows-package
 
 # The window tests built for Windows and run through Wine with the "windows" platform plugin,
 # under a virtual X server; their modem is behind COM5 (tests/windows/ptymodem.h). The suites take
-# under a minute (README, Windows).
+# under a minute (docs/windows.md).
 test-windows-app: windows
 	cmake --build $(WINDOWS_APP_BUILD) -j$(JOBS)
 	scripts/wine-prefix.sh $(WINDOWS_APP_BUILD)/wineprefix $(WINDOWS_APP_BUILD)/ports
@@ -159,15 +160,17 @@ fuzz: fuzz-deps $(FUZZ_BUILD)/CMakeCache.txt
 	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The benchmarks, in a release build, side by side with CuteCom, GTKTerm and picocom and with Qt
-# windows that are the floors (about 40 min; BENCH_* in bench/run.py shorten it, and
+# windows that are the floors (BENCH_* in bench/run.py shorten it, and
 # BENCH_PENDRAK_BEFORE=path/to/pendrak adds another build to the start-up rows). The targets are
-# printed with pass or miss; benchmarks are not tests: nothing here fails the build.
+# printed with pass or miss; benchmarks are not tests: nothing here fails the build. A run of
+# every section writes its figures, and how long it took, into $(BENCH_REPORT) between its two
+# marked lines (docs/performance.md; BENCH_REPORT= only prints them).
 $(BENCH_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPENDRAK_BENCH=ON
 
 bench: bench-deps $(BENCH_BUILD)/CMakeCache.txt
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
-	python3 bench/run.py $(BENCH_BUILD)
+	BENCH_REPORT='$(BENCH_REPORT)' python3 bench/run.py $(BENCH_BUILD)
 
 # Runs that take real time (a whole Autoset under the real timers).
 slow-test: test-deps build

@@ -13,7 +13,9 @@ Environment: BENCH_ROUNDS (start-up rounds, 10), BENCH_TALK_SECONDS (60), BENCH_
 samples, 200), BENCH_LONG_MINUTES (10), BENCH_PTYS (pseudo-terminals in the port list, 50),
 BENCH_FLOOD_MB (5), BENCH_IDLE_SECONDS (30), BENCH_ONLY (sections, comma-separated: see SECTIONS),
 BENCH_PENDRAK_BEFORE (another pendrak binary, e.g. an older commit's: measured beside this one in
-the start-up rows, in the same rounds).
+the start-up rows, in the same rounds), BENCH_REPORT (a Markdown file, docs/performance.md from
+make bench: a run of every section writes its figures there between the two REPORT_* lines; empty:
+print only).
 """
 import os
 import pty
@@ -42,6 +44,9 @@ LONG = int(os.environ.get("BENCH_LONG_MINUTES", "10"))
 PTYS = int(os.environ.get("BENCH_PTYS", "50"))
 FLOOD_MB = int(os.environ.get("BENCH_FLOOD_MB", "5"))
 IDLE = int(os.environ.get("BENCH_IDLE_SECONDS", "30"))
+REPORT = os.path.abspath(os.environ["BENCH_REPORT"]) if os.environ.get("BENCH_REPORT") else ""
+REPORT_BEGIN = "<!-- make bench writes the last run's figures from here -->"
+REPORT_END = "<!-- make bench writes up to here -->"
 SERIAL_PORTS = ("ttyS", "ttyUSB", "ttyACM", "ttyAMA", "ttymxc", "rfcomm")
 WORK = ""  # the run's own folder: the programs' homes, settings and files
 
@@ -665,6 +670,44 @@ def print_table(header, rows):
         print(" | ".join(str(c).ljust(w) for c, w in zip(r, widths)))
 
 
+def markdown_table(header, rows):
+    def line(cells):
+        return "| " + " | ".join(str(c).replace("|", "\\|") for c in cells) + " |"
+    return [line(header), "|" + "---|" * len(header)] + [line(r) for r in rows]
+
+
+def commit_measured():
+    git = ["git", "-c", "safe.directory=*", "-C", os.path.dirname(os.path.abspath(__file__))]
+    try:
+        head = subprocess.run(git + ["rev-parse", "--short", "HEAD"], capture_output=True, text=True,
+                              check=True).stdout.strip()
+        changed = subprocess.run(git + ["status", "--porcelain", "--untracked-files=no"], capture_output=True,
+                                 text=True, check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return "a commit git could not name"
+    return f"{head} with changes not committed" if changed else head
+
+
+def write_report(lines):
+    """Replaces what stands between REPORT_BEGIN and REPORT_END in REPORT with lines; the text
+    around them (how the figures are made, what they mean) stays. Written in place, so the file
+    keeps its owner."""
+    try:
+        with open(REPORT, encoding="utf-8") as f:
+            text = f.read()
+    except OSError as e:
+        note(f"{REPORT} not written: {e.strerror}")
+        return
+    begin, end = text.find(REPORT_BEGIN), text.find(REPORT_END)
+    if begin < 0 or end < begin:
+        note(f"{REPORT} not written: it lacks the lines {REPORT_BEGIN} and {REPORT_END}")
+        return
+    head, tail = text[:begin + len(REPORT_BEGIN)], text[end:]
+    with open(REPORT, "w", encoding="utf-8") as f:
+        f.write(head + "\n\n" + "\n".join(lines) + "\n\n" + tail)
+    note(f"figures written to {REPORT}")
+
+
 def main():
     if not BUILD:
         sys.exit("usage: run.py BUILD_DIR")
@@ -679,6 +722,8 @@ def main():
     global WORK
     WORK = tempfile.mkdtemp(prefix="pendrak-bench-")
     load_before = os.getloadavg()
+    started = time.monotonic()
+    date = time.strftime("%Y-%m-%d")
     # -noreset: the server stays as it is when its last client goes, between two programs.
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -686,7 +731,7 @@ def main():
     os.environ["DISPLAY"] = display  # for xdotool too
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", PENDRAK_SCAN_PORTS="0",
                HOME=WORK, XDG_CONFIG_HOME=f"{WORK}/config", LANG="en_US.UTF-8")
-    for key in ("BENCH_SANDBOXED", "BENCH_PYTHON", "BENCH_SCRIPT", "BENCH_BUILD", "LD_PRELOAD"):
+    for key in ("BENCH_SANDBOXED", "BENCH_PYTHON", "BENCH_SCRIPT", "BENCH_BUILD", "BENCH_REPORT", "LD_PRELOAD"):
         env.pop(key, None)
     try:
         for name in SECTIONS:
@@ -697,22 +742,42 @@ def main():
         xvfb.wait()
         shutil.rmtree(WORK, ignore_errors=True)
     load_after = os.getloadavg()
+    minutes = (time.monotonic() - started) / 60
 
     columns = ["figure", "Pendrak"] + (["Pendrak before"] if BEFORE else []) + \
               ["CuteCom", "GTKTerm", "picocom", "floor", "ratio"]
-    print_table(columns, [[r.get(c, "-") for c in columns] for r in ROWS])
-    print(NOTES)
-    print()
-    print_table(["target", "measured", "limit", "verdict"],
-                [[t, f"{m:.3f}" if m is not None else "n/a", f"{limit:g}",
-                  "n/a" if m is None else ("pass" if m <= limit else "MISS")] for t, m, limit in targets()])
+    figures = [[r.get(c, "-") for c in columns] for r in ROWS]
+    verdicts = [[t, f"{m:.3f}" if m is not None else "n/a", f"{limit:g}",
+                 "n/a" if m is None else ("pass" if m <= limit else "MISS")] for t, m, limit in targets()]
+    before = []
     if BEFORE and "startup cpu" in FIGURES:
-        print()
         for key, label in (("startup cpu", "CPU"), ("startup wall", "wall time"), ("startup rss", "peak RSS")):
             s = FIGURES[key]
-            print(f"start-up {label}: this build / BENCH_PENDRAK_BEFORE = {s['Pendrak'] / s['Pendrak before']:.2f}")
-    print(f"\nload average (1, 5, 15 min) before: {' '.join(f'{v:.2f}' for v in load_before)}; "
-          f"after: {' '.join(f'{v:.2f}' for v in load_after)}")
+            before.append(f"start-up {label}: this build / BENCH_PENDRAK_BEFORE = "
+                          f"{s['Pendrak'] / s['Pendrak before']:.2f}")
+    load = (f"load average (1, 5, 15 min) before: {' '.join(f'{v:.2f}' for v in load_before)}; "
+            f"after: {' '.join(f'{v:.2f}' for v in load_after)}")
+
+    print_table(columns, figures)
+    print(NOTES)
+    print()
+    print_table(["target", "measured", "limit", "verdict"], verdicts)
+    if before:
+        print()
+        print("\n".join(before))
+    print(f"\n{load}")
+
+    if REPORT and only:
+        note(f"BENCH_ONLY: not every section ran, {REPORT} left as it was")
+    elif REPORT:
+        shortened = [f"{k}={os.environ[k]}" for k in ("BENCH_ROUNDS", "BENCH_TALK_SECONDS", "BENCH_MARKS",
+                                                     "BENCH_LONG_MINUTES", "BENCH_PTYS", "BENCH_FLOOD_MB",
+                                                     "BENCH_IDLE_SECONDS") if os.environ.get(k)]
+        write_report([f"One `make bench` of {commit_measured()}, {date}, on {os.cpu_count()} cores, "
+                      f"{minutes:.0f} min{'; ' + ', '.join(shortened) if shortened else ''}; {load}.",
+                      "", NOTES, "", *markdown_table(columns, figures), "",
+                      *markdown_table(["target", "measured", "limit", "verdict"], verdicts),
+                      *([""] + [f"- {b}" for b in before] if before else [])])
 
 
 NOTES = """Medians, with the spread (min-max) over the rounds in brackets; the live rows are one run each.
