@@ -8,6 +8,7 @@
 #include "sequencetest.h"
 #include "sessionrecord.h"
 #include "stepverdicts.h"
+#include "support/answermenu.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -117,29 +118,19 @@ class TestWindowRecord : public SequenceTest
     // where given (to choose it), else the menu is closed.
     MenuEntry answerMenuEntry(const QString &name, const std::function<void(QMenu *, QAction *)> &pick = {})
     {
-        auto *display = child<QPlainTextEdit>("answerDisplay");
         MenuEntry read;
-        QTimer inMenu; // fires in the first turn of the menu's own event loop
-        inMenu.setSingleShot(true);
-        connect(&inMenu, &QTimer::timeout, this, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
+        withAnswerMenu(this, child<QPlainTextEdit>("answerDisplay"), [&](QMenu *menu) {
             for (QAction *action : menu->actions()) {
                 if (action->objectName() != name)
                     continue;
                 read = {action->text(), action->isEnabled(), true};
                 if (pick) {
                     pick(menu, action);
-                    return;
+                    return true;
                 }
             }
-            menu->close();
+            return false;
         });
-        inMenu.start(0);
-        const QPoint at(10, 10);
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, display->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(display->viewport(), &click);
         return read;
     }
 

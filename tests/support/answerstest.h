@@ -2,6 +2,7 @@
 
 #include "../testsupport.h"
 #include "../windowtest.h"
+#include "answermenu.h"
 
 #include "mainwindow.h"
 #include "modemlink.h"
@@ -51,14 +52,8 @@ protected:
     // instead of waiting.
     QStringList pickFromAnswerMenu(const QString &name, const std::function<void(QMenu *, QAction *)> &pick = {})
     {
-        auto *display = child<QPlainTextEdit>("answerDisplay");
         QStringList entries;
-        QTimer inMenu; // fires in the first turn of the menu's own event loop
-        inMenu.setSingleShot(true);
-        connect(&inMenu, &QTimer::timeout, this, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
+        withAnswerMenu(this, child<QPlainTextEdit>("answerDisplay"), [&](QMenu *menu) {
             QAction *picked = nullptr;
             for (QAction *action : menu->actions()) {
                 if (action->isSeparator())
@@ -67,21 +62,16 @@ protected:
                 if (action->objectName() == name)
                     picked = action;
             }
-            if (!picked) {
-                menu->close();
-                return;
-            }
+            if (!picked)
+                return false;
             if (pick) {
                 pick(menu, picked);
-                return;
+                return true;
             }
             menu->setActiveAction(picked);
             QTest::keyClick(menu, Qt::Key_Return);
+            return true;
         });
-        inMenu.start(0);
-        const QPoint at(10, 10);
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, display->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(display->viewport(), &click);
         return entries;
     }
 
