@@ -170,20 +170,6 @@ class TestWindowRecord : public SequenceTest
         QCOMPARE(entry.text, entryText);
     }
 
-    // Picks `row` in the expert panel, types `typed` as its User-Value unless empty, and sends it.
-    void sendFromExpertPanel(int row, const QString &typed = {})
-    {
-        if (!child("expertGroup")->isVisible())
-            QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
-        pickEntry(child<QComboBox>("parameterList"), row);
-        if (!typed.isEmpty()) {
-            auto *value = child<QLineEdit>("userValueField");
-            value->clear();
-            typeText(value, typed);
-        }
-        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
-    }
-
     QString shownAnswers() const { return child<QPlainTextEdit>("answerDisplay")->toPlainText(); }
     QString connectedLine() const { return modem->slavePath() + u" — 115200 8N1"_qs; }
     static int verdictsIn(const QStringList &entries)

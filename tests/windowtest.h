@@ -7,6 +7,7 @@
 #include "windowsupport.h"
 
 #include <QFile>
+#include <QLineEdit>
 
 #include <memory>
 
@@ -63,5 +64,19 @@ protected:
         pickEntry(child<QComboBox>("modemTypeList"), type);
         QTest::mouseClick(child("connectButton"), Qt::LeftButton);
         QCOMPARE(window->windowTitle(), QStringLiteral("ZADEze connected"));
+    }
+
+    // Picks `row` in the expert panel, types `typed` as its User-Value unless empty, and sends it.
+    void sendFromExpertPanel(int row, const QString &typed = {})
+    {
+        if (!child("expertGroup")->isVisible())
+            QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
+        pickEntry(child<QComboBox>("parameterList"), row);
+        if (!typed.isEmpty()) {
+            auto *value = child<QLineEdit>("userValueField");
+            value->clear();
+            typeText(value, typed);
+        }
+        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
     }
 };

@@ -100,17 +100,4 @@ protected:
         window->onPollTimer();
         QCoreApplication::sendPostedEvents(window.get());
     }
-
-    // Picks `row` in the expert panel, types `typed` as its User-Value unless empty, and sends it.
-    void sendFromExpertPanel(int row, const QString &typed)
-    {
-        QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
-        pickEntry(child<QComboBox>("parameterList"), row);
-        if (!typed.isEmpty()) {
-            auto *value = child<QLineEdit>("userValueField");
-            value->clear();
-            typeText(value, typed);
-        }
-        QTest::mouseClick(child("sendButton"), Qt::LeftButton);
-    }
 };
