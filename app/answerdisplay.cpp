@@ -1,7 +1,7 @@
-#include "answerdisplay.h"
+#include "app/answerdisplay.h"
 
-#include "cp1252.h"
-#include "resultcode.h"
+#include "i18n/cp1252.h"
+#include "modem/resultcode.h"
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
-#include "answerview.h"
+#include "app/answerview.h"
 
-#include "answerdisplay.h"
+#include "app/answerdisplay.h"
 
 #include <QMimeData>
 

@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "languages.h"
+#include "i18n/languages.h"
 
 // Pictures the program paints itself (the four flags and the maker's logo) and the button glyphs
 // drawn for it, which it carries as images in its resources.

@@ -1,4 +1,4 @@
-#include "controllock.h"
+#include "app/controllock.h"
 
 ControlLock::ControlLock(const std::vector<QWidget *> &controls)
     : m_controls(controls.begin(), controls.end())

@@ -1,4 +1,4 @@
-#include "demomodem.h"
+#include "app/demomodem.h"
 
 #include <QCoreApplication>
 #include <QFile>

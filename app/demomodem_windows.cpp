@@ -1,6 +1,6 @@
 // Windows side of DemoModem: the simulated modem plays its line on a pseudo-terminal, which
 // Windows has not got, so the demo says so instead of starting.
-#include "demomodem.h"
+#include "app/demomodem.h"
 
 DemoModem::~DemoModem() = default;
 

@@ -1,6 +1,6 @@
-#include "dialogsupport.h"
+#include "app/dialogsupport.h"
 
-#include "artwork.h"
+#include "app/artwork.h"
 
 #include <QButtonGroup>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "historylineedit.h"
+#include "app/historylineedit.h"
 
 #include <QKeyEvent>
 

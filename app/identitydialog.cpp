@@ -1,8 +1,8 @@
-#include "identitydialog.h"
+#include "app/identitydialog.h"
 #include "ui_identitydialog.h"
 
-#include "dialogsupport.h"
-#include "lineinput.h"
+#include "app/dialogsupport.h"
+#include "app/lineinput.h"
 
 IdentityDialog::IdentityDialog(QWidget *parent)
     : QDialog(parent)

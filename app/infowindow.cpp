@@ -1,8 +1,8 @@
-#include "infowindow.h"
+#include "app/infowindow.h"
 #include "ui_infowindow.h"
 
-#include "artwork.h"
-#include "dialogsupport.h"
+#include "app/artwork.h"
+#include "app/dialogsupport.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "lineinput.h"
+#include "app/lineinput.h"
 
 #include <QLineEdit>
 

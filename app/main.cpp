@@ -1,13 +1,13 @@
-#include "addedtexts.h"
-#include "appinfo.h"
-#include "coredumps.h"
-#include "demomodem.h"
-#include "filesystem.h"
-#include "mainwindow.h"
-#include "messagebox.h"
-#include "rememberedstate.h"
-#include "terminationsignals.h"
-#include "toolsettings.h"
+#include "app/appinfo.h"
+#include "app/demomodem.h"
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
+#include "app/terminationsignals.h"
+#include "config/coredumps.h"
+#include "config/filesystem.h"
+#include "config/rememberedstate.h"
+#include "config/toolsettings.h"
+#include "i18n/addedtexts.h"
 
 #include <QApplication>
 #include <QIcon>

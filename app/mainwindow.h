@@ -1,19 +1,19 @@
 #pragma once
 
-#include "answerdisplay.h"
-#include "commandtable.h"
-#include "configurationset.h"
-#include "languages.h"
-#include "modemlink.h"
-#include "modemtypes.h"
-#include "qttranslations.h"
-#include "rememberedstate.h"
-#include "schedules.h"
-#include "secretmask.h"
-#include "sends.h"
-#include "sentlines.h"
-#include "sequencerunner.h"
-#include "toolsettings.h"
+#include "app/answerdisplay.h"
+#include "app/modemlink.h"
+#include "app/qttranslations.h"
+#include "app/sequencerunner.h"
+#include "config/rememberedstate.h"
+#include "config/toolsettings.h"
+#include "i18n/languages.h"
+#include "modem/commandtable.h"
+#include "modem/configurationset.h"
+#include "modem/modemtypes.h"
+#include "modem/schedules.h"
+#include "modem/secretmask.h"
+#include "modem/sends.h"
+#include "modem/sentlines.h"
 
 #include <QStringList>
 #include <QWidget>

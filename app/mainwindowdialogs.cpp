@@ -1,18 +1,18 @@
 // The main window's dialogs: the .gsm file dialogs, saving the answers, recording the session, and
 // the four entry dialogs of the simple mode.
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "configfile.h"
-#include "filesystem.h"
-#include "glyphbutton.h"
-#include "identitydialog.h"
-#include "messagebox.h"
-#include "modemtypes.h"
-#include "phonenumberdialog.h"
-#include "sessionrecorder.h"
-#include "smstextdialog.h"
-#include "stepverdicts.h"
+#include "app/glyphbutton.h"
+#include "app/identitydialog.h"
+#include "app/messagebox.h"
+#include "app/phonenumberdialog.h"
+#include "app/sessionrecorder.h"
+#include "app/smstextdialog.h"
+#include "app/stepverdicts.h"
+#include "config/configfile.h"
+#include "config/filesystem.h"
+#include "modem/modemtypes.h"
 
 #include <QDir>
 #include <QFileDialog>

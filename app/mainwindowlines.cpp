@@ -1,12 +1,12 @@
 // The lines of the technician's own: the free line below the answer display and the expert panel's
 // Send, each showing the modem's verdict on its latest line where it was sent from.
 
-#include "mainwindow.h"
+#include "app/artwork.h"
+#include "app/lineinput.h"
+#include "app/mainwindow.h"
+#include "app/stepverdicts.h"
+#include "modem/linetosend.h"
 #include "ui_mainwindow.h"
-#include "artwork.h"
-#include "lineinput.h"
-#include "linetosend.h"
-#include "stepverdicts.h"
 
 #include <QAction>
 

@@ -1,9 +1,9 @@
-#include "modemlink.h"
+#include "app/modemlink.h"
 
-#include "cp1252.h"
-#include "modemtypes.h"
-#include "porttexts.h"
-#include "serialport.h"
+#include "i18n/cp1252.h"
+#include "i18n/porttexts.h"
+#include "modem/modemtypes.h"
+#include "serial/serialport.h"
 
 #include <QFile>
 #include <QSocketNotifier>

@@ -1,8 +1,8 @@
-#include "phonenumberdialog.h"
+#include "app/phonenumberdialog.h"
 #include "ui_phonenumberdialog.h"
 
-#include "dialogsupport.h"
-#include "lineinput.h"
+#include "app/dialogsupport.h"
+#include "app/lineinput.h"
 
 #include <QButtonGroup>
 

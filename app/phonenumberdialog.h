@@ -1,6 +1,6 @@
 #pragma once
 
-#include "configurationset.h"
+#include "modem/configurationset.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "sequencerunner.h"
+#include "app/sequencerunner.h"
 
 #include <QApplication>
 #include <QProgressBar>

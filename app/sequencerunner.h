@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controllock.h"
-#include "schedules.h"
-#include "sends.h"
+#include "app/controllock.h"
+#include "modem/schedules.h"
+#include "modem/sends.h"
 
 #include <QObject>
 

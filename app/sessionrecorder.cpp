@@ -1,7 +1,7 @@
-#include "sessionrecorder.h"
+#include "app/sessionrecorder.h"
 
-#include "appinfo.h"
-#include "stepverdicts.h"
+#include "app/appinfo.h"
+#include "app/stepverdicts.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "configurationset.h"
-#include "phrase.h"
-#include "sessionrecord.h"
+#include "i18n/phrase.h"
+#include "modem/configurationset.h"
+#include "record/sessionrecord.h"
 
 #include <QObject>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "smstextdialog.h"
+#include "app/smstextdialog.h"
 #include "ui_smstextdialog.h"
 
-#include "dialogsupport.h"
-#include "lineinput.h"
+#include "app/dialogsupport.h"
+#include "app/lineinput.h"
 
 #include <QButtonGroup>
 

@@ -1,6 +1,6 @@
-#include "stepverdicts.h"
+#include "app/stepverdicts.h"
 
-#include "glyphbutton.h"
+#include "app/glyphbutton.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sentlines.h"
+#include "modem/sentlines.h"
 
 #include <QElapsedTimer>
 #include <QObject>

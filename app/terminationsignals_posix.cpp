@@ -1,6 +1,6 @@
 // POSIX side of TerminationSignals: the handler writes the signal's number into a pipe, whose
 // other end the event loop watches.
-#include "terminationsignals.h"
+#include "app/terminationsignals.h"
 
 #include <QSocketNotifier>
 

@@ -3,7 +3,7 @@
 // which Qt reports as commitDataRequest. The request is taken as a signal is on POSIX: the windows
 // close and the event loops end while Windows still waits for the answer; the process it ends
 // afterwards has released the port. A request reports the number 0.
-#include "terminationsignals.h"
+#include "app/terminationsignals.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

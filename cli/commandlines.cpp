@@ -1,6 +1,6 @@
-#include "commandlines.h"
+#include "cli/commandlines.h"
 
-#include "modemtypes.h"
+#include "modem/modemtypes.h"
 
 namespace CommandLines {
 namespace {

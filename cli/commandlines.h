@@ -1,10 +1,10 @@
 #pragma once
 
-#include "commandtable.h"
-#include "linetosend.h"
-#include "pacedsession.h"
-#include "sends.h"
-#include "sequencecommands.h"
+#include "cli/pacedsession.h"
+#include "modem/commandtable.h"
+#include "modem/linetosend.h"
+#include "modem/sends.h"
+#include "modem/sequencecommands.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "clirun.h"
+#include "cli/clirun.h"
 
-#include "coredumps.h"
-#include "filesystem.h"
+#include "config/coredumps.h"
+#include "config/filesystem.h"
 
 #include <QCoreApplication>
 

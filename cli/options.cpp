@@ -1,6 +1,6 @@
-#include "options.h"
+#include "cli/options.h"
 
-#include "modemtypes.h"
+#include "modem/modemtypes.h"
 
 #include <cmath>
 

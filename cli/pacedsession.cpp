@@ -1,6 +1,6 @@
-#include "pacedsession.h"
+#include "cli/pacedsession.h"
 
-#include "serialport.h"
+#include "serial/serialport.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

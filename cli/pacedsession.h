@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversation.h"
-#include "secretmask.h"
+#include "modem/conversation.h"
+#include "modem/secretmask.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
-#include "report.h"
+#include "cli/report.h"
 
-#include "addedtexts.h"
-#include "cp1252.h"
-#include "phrase.h"
-#include "sessionrecord.h"
-#include "terminaltext.h"
+#include "i18n/addedtexts.h"
+#include "i18n/cp1252.h"
+#include "i18n/phrase.h"
+#include "record/sessionrecord.h"
+#include "record/terminaltext.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

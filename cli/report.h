@@ -1,7 +1,7 @@
 #pragma once
 
-#include "languages.h"
-#include "pacedsession.h"
+#include "cli/pacedsession.h"
+#include "i18n/languages.h"
 
 #include <cstdio>
 

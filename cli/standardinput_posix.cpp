@@ -1,4 +1,4 @@
-#include "standardinput.h"
+#include "cli/standardinput.h"
 
 #include <unistd.h>
 

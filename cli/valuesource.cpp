@@ -1,8 +1,8 @@
-#include "valuesource.h"
+#include "cli/valuesource.h"
 
-#include "addedtexts.h"
-#include "filesystem.h"
-#include "standardinput.h"
+#include "cli/standardinput.h"
+#include "config/filesystem.h"
+#include "i18n/addedtexts.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "configfile.h"
+#include "config/configfile.h"
 
-#include "cp1252.h"
-#include "filesystem.h"
+#include "config/filesystem.h"
+#include "i18n/cp1252.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "configurationset.h"
-#include "phrase.h"
+#include "i18n/phrase.h"
+#include "modem/configurationset.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "coredumps.h"
+#include "config/coredumps.h"
 
 #include <sys/resource.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phrase.h"
+#include "i18n/phrase.h"
 
 #include <QByteArray>
 #include <QString>

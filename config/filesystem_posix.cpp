@@ -1,4 +1,4 @@
-#include "filesystem.h"
+#include "config/filesystem.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Windows side of the file operations: Win32 handles, ReplaceFileW/MoveFileExW for the atomic
 // save, the settings under the user's roaming application-data folder.
-#include "filesystem.h"
+#include "config/filesystem.h"
 
 #include <QDateTime>
 #include <QDir>

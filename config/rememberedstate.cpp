@@ -1,6 +1,6 @@
-#include "rememberedstate.h"
+#include "config/rememberedstate.h"
 
-#include "filesystem.h"
+#include "config/filesystem.h"
 
 #include <QDir>
 #include <QFile>

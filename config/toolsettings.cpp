@@ -1,6 +1,6 @@
-#include "toolsettings.h"
+#include "config/toolsettings.h"
 
-#include "filesystem.h"
+#include "config/filesystem.h"
 
 #include <QFileInfo>
 

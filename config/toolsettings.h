@@ -1,8 +1,8 @@
 #pragma once
 
-#include "commandtable.h"
-#include "phrase.h"
-#include "settingsfile.h"
+#include "config/settingsfile.h"
+#include "i18n/phrase.h"
+#include "modem/commandtable.h"
 
 #include <QString>
 

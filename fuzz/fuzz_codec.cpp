@@ -1,6 +1,6 @@
 // Windows-1252: any byte string survives decoding and encoding unchanged.
-#include "cp1252.h"
 #include "fuzzcheck.h"
+#include "i18n/cp1252.h"
 
 #include <QByteArray>
 

@@ -3,9 +3,9 @@
 // overwritten, a line wraps after 132 columns without cutting a name, control characters show as
 // their names (⟨name⟩ in the saved text), and only the last lines are kept. The bytes arrive in
 // batches of any size.
-#include "answerdisplay.h"
-#include "cp1252.h"
+#include "app/answerdisplay.h"
 #include "fuzzcheck.h"
+#include "i18n/cp1252.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 // The .gsm reader: whatever loads saves to bytes that load to the same set, and reading the bytes
 // in pieces of any size gives what reading them whole gives.
-#include "configfile.h"
+#include "config/configfile.h"
 #include "fuzzcheck.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // The settings reader: what it reads, written back and read again, is the same; the settings taken
 // from any file follow every rule, and each value that does not is named.
+#include "config/settingsfile.h"
+#include "config/toolsettings.h"
 #include "fuzzcheck.h"
-#include "settingsfile.h"
-#include "toolsettings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "addedtexts.h"
+#include "i18n/addedtexts.h"
 
 #include <array>
 

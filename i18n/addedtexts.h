@@ -1,6 +1,6 @@
 #pragma once
 
-#include "languages.h"
+#include "i18n/languages.h"
 
 #include <QString>
 

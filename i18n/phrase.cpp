@@ -1,4 +1,4 @@
-#include "phrase.h"
+#include "i18n/phrase.h"
 
 namespace I18n {
 

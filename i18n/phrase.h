@@ -1,7 +1,7 @@
 #pragma once
 
-#include "addedtexts.h"
-#include "languages.h"
+#include "i18n/addedtexts.h"
+#include "i18n/languages.h"
 
 #include <QString>
 

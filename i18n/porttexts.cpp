@@ -1,4 +1,4 @@
-#include "porttexts.h"
+#include "i18n/porttexts.h"
 
 namespace I18n {
 namespace {

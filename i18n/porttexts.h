@@ -1,8 +1,8 @@
 #pragma once
 
-#include "phrase.h"
+#include "i18n/phrase.h"
 
-#include "serialport.h"
+#include "serial/serialport.h"
 
 #include <string>
 #include <vector>

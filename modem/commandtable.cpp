@@ -1,6 +1,6 @@
-#include "commandtable.h"
+#include "modem/commandtable.h"
 
-#include "modemtypes.h"
+#include "modem/modemtypes.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "configurationset.h"
+#include "modem/configurationset.h"
 
 ConfigurationSet ConfigurationSet::initial()
 {

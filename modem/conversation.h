@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resultcode.h"
+#include "modem/resultcode.h"
 
 #include <QByteArray>
 #include <QList>

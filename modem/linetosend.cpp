@@ -1,7 +1,7 @@
-#include "linetosend.h"
+#include "modem/linetosend.h"
 
-#include "cp1252.h"
-#include "modemtypes.h"
+#include "i18n/cp1252.h"
+#include "modem/modemtypes.h"
 
 #include <algorithm>
 

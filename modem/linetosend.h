@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commandtable.h"
-#include "sends.h"
+#include "modem/commandtable.h"
+#include "modem/sends.h"
 
 #include <QByteArray>
 #include <QList>

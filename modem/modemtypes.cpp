@@ -1,4 +1,4 @@
-#include "modemtypes.h"
+#include "modem/modemtypes.h"
 
 #include <QtGlobal>
 

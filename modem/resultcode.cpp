@@ -1,4 +1,4 @@
-#include "resultcode.h"
+#include "modem/resultcode.h"
 
 #include <QByteArrayView>
 

@@ -1,6 +1,6 @@
-#include "schedules.h"
+#include "modem/schedules.h"
 
-#include "commandtable.h"
+#include "modem/commandtable.h"
 
 namespace Modem {
 namespace {

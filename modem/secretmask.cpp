@@ -1,4 +1,4 @@
-#include "secretmask.h"
+#include "modem/secretmask.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "sends.h"
+#include "modem/sends.h"
 
 namespace Modem {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversation.h"
+#include "modem/conversation.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "sequencecommands.h"
+#include "modem/sequencecommands.h"
 
-#include "schedules.h"
+#include "modem/schedules.h"
 
 namespace Modem {
 

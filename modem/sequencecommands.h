@@ -1,8 +1,8 @@
 #pragma once
 
-#include "commandtable.h"
-#include "configurationset.h"
-#include "sends.h"
+#include "modem/commandtable.h"
+#include "modem/configurationset.h"
+#include "modem/sends.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "sessionrecord.h"
+#include "record/sessionrecord.h"
 
-#include "filesystem.h"
-#include "terminaltext.h"
+#include "config/filesystem.h"
+#include "record/terminaltext.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversation.h"
-#include "phrase.h"
+#include "i18n/phrase.h"
+#include "modem/conversation.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "terminaltext.h"
+#include "record/terminaltext.h"
 
 namespace TerminalText {
 namespace {

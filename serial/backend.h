@@ -3,7 +3,7 @@
 // What each platform's backend provides to the portable part of the serial module. Private to
 // serial/ (and its tests).
 
-#include "serialport.h"
+#include "serial/serialport.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 // The port list, the same on every platform: the system's devices in natural order, then the
 // extra ports named in the environment, each once; those that cannot be opened are set apart with
 // the reason.
-#include "backend.h"
-#include "serialport.h"
+#include "serial/backend.h"
+#include "serial/serialport.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 // Linux backend of the serial port module: termios on a device opened non-blocking, the device
 // list from sysfs, the holders of a device from /proc.
-#include "backend.h"
-#include "serialport.h"
+#include "serial/backend.h"
+#include "serial/serialport.h"
 
 #include <algorithm>
 #include <cerrno>

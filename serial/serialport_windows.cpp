@@ -1,8 +1,8 @@
 // Windows backend of the serial port module: a COM port opened exclusively and overlapped, its
 // line set through the DCB, reads that never block (COMMTIMEOUTS {MAXDWORD, 0, 0}), the wait for
 // bytes done by WaitCommEvent; the list from the DOS device names, the descriptions from SetupAPI.
-#include "backend.h"
-#include "serialport.h"
+#include "serial/backend.h"
+#include "serial/serialport.h"
 
 #include <windows.h>
 

@@ -8,10 +8,10 @@
 // who owns the file, so every save writes the file in place. With "state" the remembered state
 // (the last folder) is stored over and over instead; with "first-start" the settings are loaded
 // where there are none yet, so that the start creates them, and the kill falls anywhere in it.
-#include "configfile.h"
-#include "configurationset.h"
-#include "rememberedstate.h"
-#include "toolsettings.h"
+#include "config/configfile.h"
+#include "config/rememberedstate.h"
+#include "config/toolsettings.h"
+#include "modem/configurationset.h"
 
 #include <QDir>
 #include <QFile>

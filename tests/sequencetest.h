@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequencerunner.h"
+#include "app/sequencerunner.h"
 #include "windowtest.h"
 
 #include <QCheckBox>

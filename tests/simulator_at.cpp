@@ -2,7 +2,7 @@
 // simulated modem runs on Linux) and prints what comes back within five seconds, control
 // characters escaped. Succeeds when the answer ends in the modem's OK.
 //   simulator_at PORT
-#include "serialport.h"
+#include "serial/serialport.h"
 
 #include <chrono>
 #include <cstdio>

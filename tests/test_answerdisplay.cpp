@@ -1,5 +1,5 @@
-#include "answerdisplay.h"
-#include "answerview.h"
+#include "app/answerdisplay.h"
+#include "app/answerview.h"
 #include "support/answerstest.h"
 
 #include <QClipboard>

@@ -1,8 +1,8 @@
-#include "clirun.h"
-#include "configfile.h"
-#include "mainwindow.h"
-#include "modemtypes.h"
-#include "ptymodem.h"
+#include "app/mainwindow.h"
+#include "cli/clirun.h"
+#include "config/configfile.h"
+#include "genpro/ptymodem.h"
+#include "modem/modemtypes.h"
 #include "sequencetest.h"
 
 #include <QTemporaryDir>

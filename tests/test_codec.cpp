@@ -1,4 +1,4 @@
-#include "cp1252.h"
+#include "i18n/cp1252.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "commandtable.h"
-#include "languages.h"
-#include "modemtypes.h"
+#include "i18n/languages.h"
+#include "modem/commandtable.h"
+#include "modem/modemtypes.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 #include "asuser.h"
-#include "configfile.h"
-#include "configurationset.h"
+#include "config/configfile.h"
+#include "config/filesystem.h"
 #include "english.h"
 #include "filecontent.h"
-#include "filesystem.h"
+#include "modem/configurationset.h"
 #include "testsupport.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
-#include "configfile.h"
-#include "cp1252.h"
+#include "app/glyphbutton.h"
+#include "config/configfile.h"
+#include "config/toolsettings.h"
 #include "filecontent.h"
-#include "glyphbutton.h"
+#include "i18n/cp1252.h"
 #include "support/answerstest.h"
-#include "toolsettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>

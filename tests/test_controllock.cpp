@@ -1,4 +1,4 @@
-#include "controllock.h"
+#include "app/controllock.h"
 
 #include <QPushButton>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "conversation.h"
+#include "modem/conversation.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "configfile.h"
-#include "cp1252.h"
-#include "glyphbutton.h"
-#include "mainwindow.h"
-#include "ptymodem.h"
+#include "app/glyphbutton.h"
+#include "app/mainwindow.h"
+#include "config/configfile.h"
+#include "genpro/ptymodem.h"
+#include "i18n/cp1252.h"
 #include "windowtest.h"
 
 #include <QClipboard>

@@ -1,12 +1,12 @@
 // The file operations' Windows backend, under Wine: what loads, what a save does to the old
 // file, and where the settings live.
-#include "configfile.h"
-#include "configurationset.h"
+#include "config/configfile.h"
+#include "config/filesystem.h"
+#include "config/rememberedstate.h"
+#include "config/toolsettings.h"
 #include "english.h"
 #include "filecontent.h"
-#include "filesystem.h"
-#include "rememberedstate.h"
-#include "toolsettings.h"
+#include "modem/configurationset.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "artwork.h"
-#include "historylineedit.h"
-#include "mainwindow.h"
-#include "stepverdicts.h"
+#include "app/artwork.h"
+#include "app/historylineedit.h"
+#include "app/mainwindow.h"
+#include "app/stepverdicts.h"
 #include "windowtest.h"
 
 #include <QAction>

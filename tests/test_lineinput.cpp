@@ -1,8 +1,8 @@
-#include "commandtable.h"
-#include "configfile.h"
-#include "cp1252.h"
-#include "mainwindow.h"
-#include "ptymodem.h"
+#include "app/mainwindow.h"
+#include "config/configfile.h"
+#include "genpro/ptymodem.h"
+#include "i18n/cp1252.h"
+#include "modem/commandtable.h"
 #include "testsupport.h"
 #include "windowtest.h"
 

@@ -1,7 +1,7 @@
-#include "artwork.h"
-#include "glyphbutton.h"
-#include "mainwindow.h"
-#include "ptymodem.h"
+#include "app/artwork.h"
+#include "app/glyphbutton.h"
+#include "app/mainwindow.h"
+#include "genpro/ptymodem.h"
 #include "windowtest.h"
 
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 // A whole Autoset under the real timers against the simulated modem. It takes its 15 seconds, so
 // it is labelled slow and left out of the default run: `make slow-test` runs it.
-#include "mainwindow.h"
-#include "ptymodem.h"
+#include "app/mainwindow.h"
+#include "genpro/ptymodem.h"
 #include "windowsupport.h"
 
 #include <QComboBox>

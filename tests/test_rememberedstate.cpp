@@ -1,5 +1,5 @@
+#include "config/rememberedstate.h"
 #include "filecontent.h"
-#include "rememberedstate.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // Secrets masked in what a modem sends, however its bytes are split into reads.
-#include "secretmask.h"
+#include "modem/secretmask.h"
 
 #include <QtTest>
 

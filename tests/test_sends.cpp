@@ -1,6 +1,6 @@
 // What each step of the two sequences and each dialog sends, resolved without a window.
-#include "modemtypes.h"
-#include "sends.h"
+#include "modem/modemtypes.h"
+#include "modem/sends.h"
 
 #include <QtTest>
 

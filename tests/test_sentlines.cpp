@@ -1,4 +1,4 @@
-#include "sentlines.h"
+#include "modem/sentlines.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
-#include "configfile.h"
-#include "glyphbutton.h"
-#include "mainwindow.h"
-#include "modemlink.h"
-#include "ptymodem.h"
+#include "app/glyphbutton.h"
+#include "app/mainwindow.h"
+#include "app/modemlink.h"
+#include "app/stepverdicts.h"
+#include "config/configfile.h"
+#include "genpro/ptymodem.h"
 #include "sequencetest.h"
-#include "stepverdicts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "backend.h"
-#include "porttexts.h"
-#include "serialport.h"
+#include "i18n/porttexts.h"
+#include "serial/backend.h"
+#include "serial/serialport.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>

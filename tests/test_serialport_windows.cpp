@@ -2,8 +2,8 @@
 // tests/winepty.py plays on Linux, told what to do over COM6. Nothing here relies on what Wine
 // does differently from Windows on a pseudo-terminal (a second open of a port is not refused,
 // the modem lines answer "not supported", a read timeout of {MAXDWORD, MAXDWORD, N} waits N).
-#include "serialport.h"
-#include "windows/controlline.h"
+#include "genpro/controlline.h"
+#include "serial/serialport.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "cp1252.h"
-#include "genprosimulator.h"
+#include "genpro/genprosimulator.h"
+#include "i18n/cp1252.h"
 
 #include <QtTest>
 

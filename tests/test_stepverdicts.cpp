@@ -1,7 +1,7 @@
-#include "glyphbutton.h"
-#include "mainwindow.h"
+#include "app/glyphbutton.h"
+#include "app/mainwindow.h"
+#include "app/stepverdicts.h"
 #include "replaymodem.h"
-#include "stepverdicts.h"
 #include "windowtest.h"
 
 #include <QPlainTextEdit>

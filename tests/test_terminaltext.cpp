@@ -1,5 +1,5 @@
 #include "clirunner.h"
-#include "terminaltext.h"
+#include "record/terminaltext.h"
 
 #include <QJsonDocument>
 #include <QtTest>

@@ -2,10 +2,10 @@
 // way out of a connected session leaves the serial port in exclusive mode. Each case runs the
 // program in a child process (this executable again, told by PENDRAK_TEST_CHILD what to do), with
 // a pseudo-terminal of the test as its port.
-#include "mainwindow.h"
-#include "messagebox.h"
-#include "serialport.h"
-#include "terminationsignals.h"
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
+#include "app/terminationsignals.h"
+#include "serial/serialport.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "asuser.h"
-#include "commandtable.h"
+#include "config/toolsettings.h"
 #include "english.h"
 #include "filecontent.h"
-#include "modemtypes.h"
-#include "toolsettings.h"
+#include "modem/commandtable.h"
+#include "modem/modemtypes.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "mainwindow.h"
-#include "messagebox.h"
-#include "ptymodem.h"
-#include "toolsettings.h"
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
+#include "config/toolsettings.h"
+#include "genpro/ptymodem.h"
 #include "windowsupport.h"
 
 #include <QFile>

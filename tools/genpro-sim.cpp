@@ -4,8 +4,8 @@
 // Prints the device path; start the tool with PENDRAK_EXTRA_PORTS set to it. Ctrl-C ends it, which
 // hangs the line up as a pulled cable does. With --follow-stdin it also ends when its standard
 // input closes, so that it never outlives the program that started it.
-#include "cp1252.h"
-#include "ptymodem.h"
+#include "genpro/ptymodem.h"
+#include "i18n/cp1252.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "../windowtest.h"
 #include "answermenu.h"
 
-#include "mainwindow.h"
-#include "modemlink.h"
-#include "serialport.h"
+#include "app/mainwindow.h"
+#include "app/modemlink.h"
+#include "serial/serialport.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
-#include "genprosimulator.h"
+#include "genpro/genprosimulator.h"
 
-#include "cp1252.h"
+#include "i18n/cp1252.h"
 
 #include <QRegularExpression>
 #include <QStringList>

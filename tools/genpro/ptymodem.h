@@ -1,14 +1,17 @@
 #pragma once
 
-#include "genprosimulator.h"
+#include "genpro/genprosimulator.h"
 
 #include <QObject>
 #include <QString>
 
-class QSocketNotifier;
+#include <memory>
 
-// A simulated modem on a pseudo-terminal: the program under test opens slavePath() as its serial
-// port; everything it writes goes through the simulator, whose answers come back on the line.
+// A simulated modem on the other side of a serial line: the program under test opens slavePath()
+// as its serial port; everything it writes goes through the simulator, whose answers come back on
+// the line. On Linux the line is a pseudo-terminal of this process. Under Wine it is COM5, whose
+// Linux side tests/winepty.py plays: this object asks it over COM6 for what arrived and has the
+// answers sent back, so the same tests run on both.
 class PtyModem : public QObject
 {
     Q_OBJECT
@@ -17,8 +20,8 @@ public:
     explicit PtyModem(const QString &model = QStringLiteral("GenPro25e"), QObject *parent = nullptr);
     ~PtyModem() override;
 
-    bool isOpen() const { return m_master >= 0; }
-    QString slavePath() const { return m_slavePath; }
+    bool isOpen() const;
+    QString slavePath() const;
     GenProSimulator &simulator() { return m_simulator; }
     // Every byte received from the program, in order.
     const QByteArray &received() const { return m_received; }
@@ -31,13 +34,15 @@ public:
     void hangUp();
 
 private:
-    void onReadable();
-    void send(const QByteArray &bytes);
+    // Bytes from the program: kept, and what the simulator answers.
+    QByteArray arrived(const QByteArray &bytes)
+    {
+        m_received.append(bytes);
+        return m_simulator.feed(bytes);
+    }
 
-    int m_master = -1;
-    int m_slave = -1; // kept open so the line stays up until the program opens its side
-    QString m_slavePath;
-    QSocketNotifier *m_notifier = nullptr;
+    class Line; // the platform's side of the line
+    std::unique_ptr<Line> m_line;
     GenProSimulator m_simulator;
     QByteArray m_received;
 };
