@@ -8,7 +8,6 @@
 #include "app/infowindow.h"
 #include "app/lineinput.h"
 #include "app/messagebox.h"
-#include "app/modemlink.h"
 #include "app/phonenumberdialog.h"
 #include "app/rxnotifyevent.h"
 #include "app/sequencerunner.h"
@@ -17,6 +16,7 @@
 #include "app/stepverdicts.h"
 #include "config/configfile.h"
 #include "i18n/cp1252.h"
+#include "link/modemlink.h"
 #include "modem/modemtypes.h"
 #include "modem/sequencecommands.h"
 
@@ -449,12 +449,13 @@ void MainWindow::onConnectClicked()
 {
     const int entry = selectedEntry(ui->portList);
     const QString port = entry >= 0 ? ui->portList->itemText(entry) : QString();
-    const ModemLink::OpenResult result = m_link->open(port, Modem::baudRate(m_baudIndex));
-    if (result == ModemLink::OpenResult::Failed)
+    // A port that cannot be opened and one that refuses a line setting are both said.
+    const bool opened = m_link->open(port, Modem::baudRate(m_baudIndex)) == ModemLink::OpenResult::Opened;
+    if (!opened)
         MessageBox::portNotOpened(this, m_link->failureReason().in(m_language));
     m_pollTimer->start();
-    if (result != ModemLink::OpenResult::Opened)
-        return; // a refused line setting closed the port without a word
+    if (!opened)
+        return;
 
     ui->portList->setEnabled(false);
     setWindowTitle(QStringLiteral("ZADEze connected"));

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/answerdisplay.h"
-#include "app/modemlink.h"
 #include "app/qttranslations.h"
 #include "app/sequencerunner.h"
 #include "config/rememberedstate.h"
 #include "config/toolsettings.h"
 #include "i18n/languages.h"
+#include "link/modemlink.h"
 #include "modem/commandtable.h"
 #include "modem/configurationset.h"
 #include "modem/modemtypes.h"

@@ -9,16 +9,14 @@
 #include "config/filesystem.h"
 #include "config/toolsettings.h"
 #include "i18n/cp1252.h"
-#include "i18n/porttexts.h"
+#include "link/modemlink.h"
 #include "modem/modemtypes.h"
 #include "record/sessionrecord.h"
 #include "record/terminaltext.h"
-#include "serial/serialport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -98,18 +96,18 @@ int Run::exec(const QStringList &arguments)
 // then the devices that cannot be used, each with why.
 int Run::listPorts()
 {
-    const SerialPort::PortScan scan = SerialPort::scanPorts();
+    const ModemLink::PortScan scan = ModemLink::scanPorts();
     QStringList lines;
-    for (const std::string &port : scan.usable) {
-        lines << I18n::systemText(port);
-        for (const Phrase &fact : I18n::portFactPhrases(SerialPort::describePort(port)))
+    for (const QString &port : scan.usable) {
+        lines << port;
+        for (const Phrase &fact : ModemLink::describe(port))
             lines << u"    "_qs + fact.in(m_language);
     }
     say(m_out, lines);
     if (!scan.unusable.empty()) {
         QStringList left{I18n::addedText(m_language, AddedText::UnusablePorts)};
-        for (const SerialPort::UnusablePort &port : scan.unusable)
-            left << u"    "_qs + I18n::portProblemPhrase(port.port, port.problem).in(m_language);
+        for (const Phrase &unusable : scan.unusable)
+            left << u"    "_qs + unusable.in(m_language);
         say(m_err, left);
     }
     if (scan.usable.empty())
@@ -226,19 +224,10 @@ int Run::session(const Options &options)
 
     // Requests to end are caught from before the port opens: none finds it open and uncaught.
     Interruption interruption;
-    const std::string port = QFile::encodeName(options.port).toStdString();
-    if (SerialPort::openPort(port).empty())
-        return fail(I18n::portProblemPhrase(port, SerialPort::lastOpenProblem()));
-    // As the window connects: the type's bit rate, 8N1, no break, DTR set, RTS cleared.
+    ModemLink link;
     const int bitRate = Modem::baudRate(Modem::baudIndexFor(options.type));
-    if (!SerialPort::setBaudRate(bitRate) || !SerialPort::setParity(Modem::NoParity)
-        || !SerialPort::setByteSize(Modem::DataBits) || !SerialPort::setStopBits(Modem::OneStopBit)) {
-        SerialPort::closePort();
-        return fail(I18n::portProblemPhrase(port, {SerialPort::PortProblem::Kind::NotSerialPort, {}, 0}));
-    }
-    SerialPort::clearBreak();
-    SerialPort::setDtr();
-    SerialPort::clearRts();
+    if (link.open(options.port, bitRate) != ModemLink::OpenResult::Opened)
+        return fail(link.failureReason());
 
     const QString typeName = Modem::modemTypeName(options.type).section(u' ', -1);
     record.note(QStringLiteral("pendrak-cli %1 on %2, %3, %4 bit/s")
@@ -247,13 +236,13 @@ int Run::session(const Options &options)
     if (!file.isEmpty())
         record.note(QStringLiteral("file %1 sha256 %2").arg(file, QString::fromLatin1(digest)));
     if (record.failed()) { // the record cannot even begin: nothing is sent
-        SerialPort::closePort();
+        link.close();
         record.close();
         return fail(recordFailure(record));
     }
 
     Report report(m_out, m_err, options.json, m_language);
-    PacedSession session(*lines, {options.timeoutMs, options.stopOnError, m_secrets});
+    PacedSession session(link, *lines, {options.timeoutMs, options.stopOnError, m_secrets});
     QObject::connect(&interruption, &Interruption::requested, &session, &PacedSession::interrupt);
     // Nothing goes to the modem unrecorded: at the first write the record could not take, the
     // session stops. A line is written just after lineSent, so there the port is closed instead,
@@ -261,7 +250,7 @@ int Run::session(const Options &options)
     QObject::connect(&session, &PacedSession::lineSent, &session, [&](int index, const QString &shown) {
         record.sent(shown);
         if (record.failed()) {
-            SerialPort::closePort();
+            link.close();
             return;
         }
         report.progress(index, session.lineCount());
@@ -270,7 +259,7 @@ int Run::session(const Options &options)
         record.note(QStringLiteral("no answer: probe AT, to find where the modem is"));
         record.sent(QStringLiteral("AT"));
         if (record.failed())
-            SerialPort::closePort();
+            link.close();
     });
     QObject::connect(&session, &PacedSession::received, &session, [&](const QByteArray &bytes) {
         record.received(bytes);
@@ -302,7 +291,7 @@ int Run::session(const Options &options)
     session.start();
     if (!session.isFinished()) // a line lost at the first write ends it at once
         loop.exec();
-    SerialPort::closePort();
+    link.close();
 
     for (const QString &code : session.conversation().strayCodes())
         record.note(QStringLiteral("a final result code for no line: %1").arg(code));

@@ -1,30 +1,28 @@
 #include "cli/pacedsession.h"
 
-#include "serial/serialport.h"
+#include "link/modemlink.h"
 
-#include <QSocketNotifier>
 #include <QTimer>
 
 using Outcome = Modem::LineVerdict::Outcome;
 
-PacedSession::PacedSession(std::vector<PacedLine> lines, Options options, QObject *parent)
+PacedSession::PacedSession(ModemLink &link, std::vector<PacedLine> lines, Options options, QObject *parent)
     : QObject(parent)
+    , m_link(link)
     , m_lines(std::move(lines))
     , m_options(std::move(options))
     , m_timeout(new QTimer(this))
     , m_pause(new QTimer(this))
     , m_quiet(new QTimer(this))
-    , m_pollFallback(new QTimer(this))
 {
     for (QTimer *timer : {m_timeout, m_pause, m_quiet}) {
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer); // a coarse one may end the wait 5 % early
     }
-    m_pollFallback->setInterval(SerialPort::DefaultPollWaitMs);
     connect(m_timeout, &QTimer::timeout, this, &PacedSession::onTimeout);
     connect(m_pause, &QTimer::timeout, this, &PacedSession::sendNext);
     connect(m_quiet, &QTimer::timeout, this, &PacedSession::onQuietCheck);
-    connect(m_pollFallback, &QTimer::timeout, this, &PacedSession::onReadable);
+    connect(&m_link, &ModemLink::arrived, this, &PacedSession::onReadable);
     // A query's answer may show a secret that no line of this session carries.
     for (const QByteArray &secret : std::as_const(m_options.secrets))
         m_mask.add(secret);
@@ -39,12 +37,7 @@ PacedSession::~PacedSession() = default;
 void PacedSession::start()
 {
     m_clock.start();
-    if (const int descriptor = SerialPort::receiveDescriptor(); descriptor >= 0) {
-        m_arrival = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
-        connect(m_arrival, &QSocketNotifier::activated, this, &PacedSession::onReadable);
-    } else {
-        m_pollFallback->start();
-    }
+    m_link.setWatching(true);
     sendNext();
 }
 
@@ -82,7 +75,7 @@ void PacedSession::sendNext()
     emit lineSent(m_current, line.shown);
     m_said = m_conversation.send(line.bytes, now());
     m_phase = Phase::Answer;
-    if (!writeLine(line.bytes)) {
+    if (!m_link.sendLine(line.bytes)) {
         m_lost = true;
         report();
         return;
@@ -90,35 +83,11 @@ void PacedSession::sendNext()
     m_timeout->start(m_options.timeoutMs);
 }
 
-bool PacedSession::writeLine(const QByteArray &bytes)
-{
-    for (const char byte : bytes + '\r') {
-        if (!SerialPort::writeByte(std::uint8_t(byte)))
-            return false;
-    }
-    return true;
-}
-
 void PacedSession::onReadable()
 {
     if (m_phase == Phase::Done)
         return;
-    // Until nothing waits: a batch read may take more than the poll counted, and what stays in the
-    // serial module's buffer would wake no one.
-    QByteArray bytes;
-    bool lost = false;
-    for (;;) {
-        const SerialPort::PollResult poll = SerialPort::pollReceive(0);
-        if (poll.lost) {
-            lost = true;
-            break;
-        }
-        if (poll.waiting <= 0)
-            break;
-        std::uint8_t byte = 0;
-        for (int i = 0; i < poll.waiting && SerialPort::readByte(byte); ++i)
-            bytes.append(char(byte));
-    }
+    const auto [bytes, lost] = m_link.takeWaiting();
     if (!bytes.isEmpty()) {
         deliver(m_mask.feed(bytes));
         const qsizetype strays = m_conversation.strayCodes().size();
@@ -197,7 +166,7 @@ void PacedSession::onQuietCheck()
     emit probeSent();
     m_probe = m_conversation.send("AT", now(), true);
     m_phase = Phase::Probe;
-    if (!writeLine("AT")) {
+    if (!m_link.sendLine("AT")) {
         m_lost = true;
         report();
         return;
@@ -271,8 +240,6 @@ void PacedSession::finish()
     m_timeout->stop();
     m_pause->stop();
     m_quiet->stop();
-    m_pollFallback->stop();
-    if (m_arrival)
-        m_arrival->setEnabled(false);
+    m_link.setWatching(false);
     emit finished();
 }

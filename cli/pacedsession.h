@@ -10,7 +10,7 @@
 
 #include <vector>
 
-class QSocketNotifier;
+class ModemLink;
 class QTimer;
 
 // One command line to send, and how it may be shown.
@@ -33,7 +33,7 @@ struct LineResult {
     qint64 elapsedMs = 0;          // from sending to the code, or to the timeout
 };
 
-// Sends command lines on the open serial port, each after the modem's final result code to the
+// Sends command lines on the open link, each after the modem's final result code to the
 // one before, in the event loop: nothing blocks but a write's bounded wait. The verdicts are the
 // conversation reader's. After a timeout the next line waits until the line has been quiet for a
 // moment, and, where the line's code has still not come, until a probe "AT" was answered: a modem
@@ -55,7 +55,7 @@ public:
     // How long the line must be quiet after a timeout before the next line goes out (at most).
     static constexpr int QuietMs = 500;
 
-    PacedSession(std::vector<PacedLine> lines, Options options, QObject *parent = nullptr);
+    PacedSession(ModemLink &link, std::vector<PacedLine> lines, Options options, QObject *parent = nullptr);
     ~PacedSession() override;
 
     // Starts with the first line; the port must be open.
@@ -84,7 +84,6 @@ private:
     enum class Phase { Idle, Answer, Settle, Probe, SettleAfterProbe, Pause, Done };
 
     void sendNext();
-    bool writeLine(const QByteArray &bytes);
     void onReadable();
     void onTimeout();
     void onQuietCheck();
@@ -94,6 +93,7 @@ private:
     void deliver(const QByteArray &bytes);
     qint64 now() const { return m_clock.elapsed(); }
 
+    ModemLink &m_link;
     std::vector<PacedLine> m_lines;
     Options m_options;
     std::vector<LineResult> m_results;
@@ -113,6 +113,4 @@ private:
     QTimer *m_timeout;
     QTimer *m_pause;
     QTimer *m_quiet;
-    QTimer *m_pollFallback; // where the port has no descriptor to watch
-    QSocketNotifier *m_arrival = nullptr;
 };

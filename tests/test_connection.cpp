@@ -6,12 +6,10 @@
 #include "support/answerstest.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -389,32 +387,6 @@ private slots:
         QCOMPARE(window->windowTitle(), u"ZADEze connected"_qs);
         QVERIFY(window->sendRow(0));
         QTRY_COMPARE(modem->received(), QByteArray("ATI\r"));
-    }
-
-    // A poll that finds nothing does not block the window: it goes on waiting in the event loop,
-    // and what comes within its wait (bytes, a hang-up) is told at once.
-    void aPollWaitsInTheEventLoop()
-    {
-        ModemLink link;
-        QCOMPARE(link.open(modem->slavePath(), 115200), ModemLink::OpenResult::Opened);
-        link.setPollWait(60000);
-        QSignalSpy late(&link, &ModemLink::lateReport);
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(link.poll().eventMask, 0u);
-        QVERIFY2(clock.elapsed() < 5000, "the poll blocked for its wait");
-
-        QVERIFY(link.send(u"AT"_qs));
-        QVERIFY(late.wait());
-        const auto bytes = late.takeFirst().at(0).value<ModemLink::Poll>();
-        QCOMPARE(bytes.eventMask, ModemLink::RxChar);
-        QVERIFY(!link.read(bytes.waiting).isEmpty());
-
-        QTRY_VERIFY(link.read(link.poll().waiting).isEmpty()); // the rest of the answer taken
-        late.clear();
-        modem->hangUp();
-        QVERIFY(late.wait());
-        QVERIFY(late.takeFirst().at(0).value<ModemLink::Poll>().lost);
     }
 
     void aFailedSendIsNotReportedAsSent()

@@ -1,9 +1,9 @@
 #include "app/glyphbutton.h"
 #include "app/mainwindow.h"
-#include "app/modemlink.h"
 #include "app/stepverdicts.h"
 #include "config/configfile.h"
 #include "genpro/ptymodem.h"
+#include "link/modemlink.h"
 #include "sequencetest.h"
 
 #include <QCheckBox>

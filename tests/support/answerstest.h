@@ -5,7 +5,7 @@
 #include "answermenu.h"
 
 #include "app/mainwindow.h"
-#include "app/modemlink.h"
+#include "link/modemlink.h"
 #include "serial/serialport.h"
 
 #include <QComboBox>

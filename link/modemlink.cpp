@@ -1,4 +1,4 @@
-#include "app/modemlink.h"
+#include "link/modemlink.h"
 
 #include "i18n/cp1252.h"
 #include "i18n/porttexts.h"
@@ -7,11 +7,16 @@
 
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 
 ModemLink::ModemLink(QObject *parent)
     : QObject(parent)
     , m_pollWait(SerialPort::DefaultPollWaitMs)
-{ }
+    , m_watchClock(new QTimer(this))
+{
+    m_watchClock->setInterval(SerialPort::DefaultPollWaitMs);
+    connect(m_watchClock, &QTimer::timeout, this, &ModemLink::arrived);
+}
 
 ModemLink::~ModemLink() { close(); }
 
@@ -43,6 +48,8 @@ ModemLink::OpenResult ModemLink::open(const QString &port, int bitsPerSecond)
                          && SerialPort::setByteSize(Modem::DataBits) && SerialPort::setStopBits(Modem::OneStopBit);
     if (!lineSet) {
         SerialPort::closePort();
+        // A device that takes no line settings is no serial port the modem can be on.
+        m_failureReason = I18n::portProblemPhrase(name, {SerialPort::PortProblem::Kind::NotSerialPort, {}, 0});
         return OpenResult::LineRefused;
     }
     SerialPort::clearBreak();
@@ -58,6 +65,8 @@ ModemLink::OpenResult ModemLink::open(const QString &port, int bitsPerSecond)
 
 void ModemLink::close()
 {
+    m_watching = false;
+    m_watchClock->stop();
     if (m_arrival) {
         m_arrival->setEnabled(false); // before its descriptor goes; close may come from its own signal
         m_arrival->deleteLater();
@@ -70,7 +79,12 @@ bool ModemLink::send(const QString &command)
 {
     if (command.isEmpty())
         return true;
-    for (const char byte : Cp1252::encode(command)) {
+    return sendLine(Cp1252::encode(command));
+}
+
+bool ModemLink::sendLine(const QByteArray &bytes)
+{
+    for (const char byte : bytes) {
         if (!SerialPort::writeByte(std::uint8_t(byte)))
             return false; // the next poll finds the line lost
     }
@@ -85,12 +99,15 @@ bool worthTelling(const ModemLink::Poll &poll) { return (poll.eventMask & ModemL
 
 } // namespace
 
+// The one look at the line without waiting: what waits, and whether the line is gone.
+ModemLink::Poll ModemLink::pollNow() const { return toPoll(SerialPort::pollReceive(0)); }
+
 ModemLink::Poll ModemLink::poll()
 {
     if (!m_arrival)
         return toPoll(SerialPort::pollReceive(m_pollWait));
     // Waiting here would block the window and wake it a second time every poll.
-    const Poll now = toPoll(SerialPort::pollReceive(0));
+    const Poll now = pollNow();
     if (!worthTelling(now) && m_pollWait > 0) {
         m_sincePoll.start();
         m_arrival->setEnabled(true);
@@ -100,10 +117,14 @@ ModemLink::Poll ModemLink::poll()
 
 void ModemLink::waitEnded()
 {
+    if (m_watching) {
+        emit arrived();
+        return;
+    }
     m_arrival->setEnabled(false);
     if (m_sincePoll.elapsed() > m_pollWait)
         return; // the wait was over: the next poll reports it
-    if (const Poll late = toPoll(SerialPort::pollReceive(0)); worthTelling(late))
+    if (const Poll late = pollNow(); worthTelling(late))
         emit lateReport(late);
 }
 
@@ -118,4 +139,34 @@ QByteArray ModemLink::read(std::int32_t count)
         received.append(char(byte));
     }
     return received;
+}
+
+ModemLink::Taken ModemLink::takeWaiting()
+{
+    Taken taken;
+    for (;;) {
+        const Poll now = pollNow();
+        if (now.lost) {
+            taken.lost = true;
+            break;
+        }
+        if (now.waiting <= 0)
+            break;
+        const QByteArray batch = read(now.waiting);
+        if (batch.isEmpty())
+            break; // a read that fails: the next look finds why
+        taken.bytes += batch;
+    }
+    return taken;
+}
+
+void ModemLink::setWatching(bool on)
+{
+    m_watching = on && SerialPort::isOpen();
+    if (m_arrival)
+        m_arrival->setEnabled(m_watching);
+    else if (m_watching)
+        m_watchClock->start();
+    else
+        m_watchClock->stop();
 }
