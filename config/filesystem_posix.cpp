@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -472,35 +473,25 @@ namespace Platform {
 
 Error lastError()
 {
-    const int error = errno;
-    const auto kind = [error] {
-        switch (error) {
-        case ENOENT:
-            return Error::Kind::NotFound;
-        case ENOTDIR:
-            return Error::Kind::NotAFolder;
-        case EEXIST:
-            return Error::Kind::Exists;
-        case ELOOP:
-            return Error::Kind::Link;
-        default:
-            return Error::Kind::Other;
-        }
+    static constexpr std::pair<int, Error::Kind> kKinds[] = {
+        {ENOENT, Error::Kind::NotFound},
+        {ENOTDIR, Error::Kind::NotAFolder},
+        {EEXIST, Error::Kind::Exists},
+        {ELOOP, Error::Kind::Link},
     };
-    return {kind(), reasonOf(error)};
+    const int error = errno;
+    const auto known = std::find_if(std::begin(kKinds), std::end(kKinds), [error](auto k) { return k.first == error; });
+    return {known == std::end(kKinds) ? Error::Kind::Other : known->second, reasonOf(error)};
 }
 
-void File::reset(qintptr native)
+void closeKeepingError(qintptr native)
 {
-    if (valid()) {
-        const int error = errno; // a close after a failure keeps the failure's reason
-        ::close(int(m_native));
-        errno = error;
-    }
-    m_native = native;
+    const int error = errno;
+    ::close(int(native));
+    errno = error;
 }
 
-bool File::close() { return ::close(int(release())) == 0; }
+bool closeNative(qintptr native) { return ::close(int(native)) == 0; }
 
 std::optional<Facts> factsOf(const File &file)
 {

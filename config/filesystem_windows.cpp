@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <io.h>
 #include <shlobj.h>
@@ -109,6 +110,18 @@ File createTemporary(const QString &target, QString *temporary)
             return File();
     }
     return File();
+}
+
+// The file opened as itself, unless it is a link: that is closed again and refused.
+File notALink(File file)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file.valid() && ::GetFileInformationByHandle(handleOf(file), &info)
+        && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        file.reset();
+        ::SetLastError(kLinkRefused);
+    }
+    return file;
 }
 
 } // namespace
@@ -236,39 +249,28 @@ namespace Platform {
 
 Error lastError()
 {
-    const DWORD error = ::GetLastError();
-    const auto kind = [error] {
-        switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            return Error::Kind::NotFound;
-        case ERROR_DIRECTORY:
-            return Error::Kind::NotAFolder;
-        case ERROR_ALREADY_EXISTS:
-        case ERROR_FILE_EXISTS:
-            return Error::Kind::Exists;
-        case kLinkRefused:
-            return Error::Kind::Link;
-        case kNoFile:
-            return Error::Kind::NotAFile;
-        default:
-            return Error::Kind::Other;
-        }
+    static constexpr std::pair<DWORD, Error::Kind> kKinds[] = {
+        {ERROR_FILE_NOT_FOUND, Error::Kind::NotFound},
+        {ERROR_PATH_NOT_FOUND, Error::Kind::NotFound},
+        {ERROR_DIRECTORY, Error::Kind::NotAFolder},
+        {ERROR_ALREADY_EXISTS, Error::Kind::Exists},
+        {ERROR_FILE_EXISTS, Error::Kind::Exists},
+        {kLinkRefused, Error::Kind::Link},
+        {kNoFile, Error::Kind::NotAFile},
     };
-    return {kind(), reasonOf(error)};
+    const DWORD error = ::GetLastError();
+    const auto known = std::find_if(std::begin(kKinds), std::end(kKinds), [error](auto k) { return k.first == error; });
+    return {known == std::end(kKinds) ? Error::Kind::Other : known->second, reasonOf(error)};
 }
 
-void File::reset(qintptr native)
+void closeKeepingError(qintptr native)
 {
-    if (valid()) {
-        const DWORD error = ::GetLastError(); // a close after a failure keeps the failure's reason
-        ::CloseHandle(reinterpret_cast<HANDLE>(m_native));
-        ::SetLastError(error);
-    }
-    m_native = native;
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(reinterpret_cast<HANDLE>(native));
+    ::SetLastError(error);
 }
 
-bool File::close() { return ::CloseHandle(reinterpret_cast<HANDLE>(release())) != 0; }
+bool closeNative(qintptr native) { return ::CloseHandle(reinterpret_cast<HANDLE>(native)) != 0; }
 
 std::optional<Facts> factsOf(const File &file)
 {
@@ -303,15 +305,9 @@ File openForAppend(const QString &path, I18n::Phrase *)
         ::SetLastError(kNoFile);
         return File();
     }
-    File file = fileOf(::CreateFileW(native(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (file.valid() && ::GetFileInformationByHandle(handleOf(file), &info)
-        && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        file.reset();
-        ::SetLastError(kLinkRefused);
-    }
-    return file;
+    return notALink(
+        fileOf(::CreateFileW(native(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
 }
 
 bool handTo(File &&open, QFile &file, QIODevice::OpenMode mode)
@@ -425,16 +421,9 @@ void narrowFolder(const Folder &) { }
 File openInFolder(const Folder &folder, const QString &name)
 {
     // The link itself is opened, never what it names.
-    File file = fileOf(
+    return notALink(fileOf(
         ::CreateFileW(native(folder.path + u'/' + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (file.valid() && ::GetFileInformationByHandle(handleOf(file), &info)
-        && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        file.reset();
-        ::SetLastError(kLinkRefused);
-    }
-    return file;
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
 }
 
 File openInFolderThroughOwnLink(const Folder &, const QString &)

@@ -31,6 +31,10 @@ struct Error {
 };
 Error lastError();
 
+// Closes what the platform has open; the first keeps lastError() as it was.
+void closeKeepingError(qintptr native);
+bool closeNative(qintptr native);
+
 // A file or folder the platform has open (a descriptor, a handle); closed when it goes.
 class File
 {
@@ -59,9 +63,14 @@ public:
         m_native = -1;
         return native;
     }
-    void reset(qintptr native = -1);
+    void reset(qintptr native = -1)
+    {
+        if (valid())
+            closeKeepingError(m_native); // a close after a failure keeps the failure's reason
+        m_native = native;
+    }
     // Closes now, for the caller to see a failure (some file systems report a lost write only here).
-    bool close();
+    bool close() { return closeNative(release()); }
 
 private:
     qintptr m_native = -1;
