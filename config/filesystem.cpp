@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace FileSystem {
 namespace {
 
@@ -27,6 +29,42 @@ bool fail(I18n::Phrase *error, const I18n::Phrase &reason)
 QString reason() { return Platform::lastError().reason; }
 
 } // namespace
+
+QString Platform::reasonOf(long code) { return qt_error_string(int(code)); }
+
+Error Platform::lastError()
+{
+    const long code = lastCode();
+    const std::span<const KindOfCode> kinds = kindsOfCodes();
+    const auto known = std::find_if(kinds.begin(), kinds.end(), [code](const KindOfCode &k) { return k.code == code; });
+    return {known == kinds.end() ? Error::Kind::Other : known->kind, reasonOf(code)};
+}
+
+std::optional<QByteArray> Platform::readUpTo(const File &file, qint64 limit)
+{
+    QByteArray bytes;
+    char buffer[16 * 1024];
+    while (bytes.size() <= limit) {
+        const qint64 n = readAt(file, bytes.size(), buffer, sizeof buffer);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        bytes.append(buffer, qsizetype(n));
+    }
+    return bytes;
+}
+
+bool Platform::writeAll(const File &file, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = writeAt(file, done, bytes.constData() + done, qMin<qint64>(bytes.size() - done, 1 << 20));
+        if (n < 0)
+            return false;
+        done += qsizetype(n);
+    }
+    return true;
+}
 
 QString Portable::temporaryNameBeside(const QString &target)
 {

@@ -29,7 +29,7 @@ using Platform::File;
 
 int fdOf(const File &file) { return int(file.native()); }
 
-QString reasonOf(int error) { return qt_error_string(error); }
+using Platform::reasonOf;
 
 QString shown(const QByteArray &path) { return QFile::decodeName(path); }
 
@@ -471,24 +471,19 @@ int createWhole(int dir, const QByteArray &name, const QByteArray &content)
 
 namespace Platform {
 
-Error lastError()
+long lastCode() { return errno; }
+
+void setLastCode(long code) { errno = int(code); }
+
+std::span<const KindOfCode> kindsOfCodes()
 {
-    static constexpr std::pair<int, Error::Kind> kKinds[] = {
+    static constexpr KindOfCode kKinds[] = {
         {ENOENT, Error::Kind::NotFound},
         {ENOTDIR, Error::Kind::NotAFolder},
         {EEXIST, Error::Kind::Exists},
         {ELOOP, Error::Kind::Link},
     };
-    const int error = errno;
-    const auto known = std::find_if(std::begin(kKinds), std::end(kKinds), [error](auto k) { return k.first == error; });
-    return {known == std::end(kKinds) ? Error::Kind::Other : known->second, reasonOf(error)};
-}
-
-void closeKeepingError(qintptr native)
-{
-    const int error = errno;
-    ::close(int(native));
-    errno = error;
+    return kKinds;
 }
 
 bool closeNative(qintptr native) { return ::close(int(native)) == 0; }
@@ -531,38 +526,26 @@ bool handTo(File &&open, QFile &file, QIODevice::OpenMode mode)
     return true;
 }
 
-std::optional<QByteArray> readUpTo(const File &file, qint64 limit)
+qint64 readAt(const File &file, qint64 offset, char *into, qint64 size)
 {
-    QByteArray bytes;
-    char buffer[16 * 1024];
-    while (bytes.size() <= limit) {
-        const ssize_t n = ::pread(fdOf(file), buffer, sizeof buffer, off_t(bytes.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    return bytes;
+    ssize_t n;
+    do {
+        n = ::pread(fdOf(file), into, size_t(size), off_t(offset));
+    } while (n < 0 && errno == EINTR);
+    return n;
 }
 
-bool writeAll(const File &file, const QByteArray &bytes)
+qint64 writeAt(const File &file, qint64 offset, const char *from, qint64 size)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fdOf(file), bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += n;
+    ssize_t n;
+    do {
+        n = ::pwrite(fdOf(file), from, size_t(size), off_t(offset));
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) { // nothing taken and no reason given
+        errno = EIO;
+        return -1;
     }
-    return true;
+    return n;
 }
 
 bool truncate(const File &file, qint64 size) { return ::ftruncate(fdOf(file), off_t(size)) == 0; }

@@ -31,7 +31,7 @@ File fileOf(HANDLE handle) { return File(reinterpret_cast<qintptr>(handle)); }
 constexpr DWORD kLinkRefused = ERROR_CANT_RESOLVE_FILENAME;
 constexpr DWORD kNoFile = ERROR_BAD_FILE_TYPE;
 
-QString reasonOf(DWORD error) { return qt_error_string(int(error)); }
+using Platform::reasonOf;
 
 bool fail(I18n::Phrase *error, const I18n::Phrase &reason)
 {
@@ -247,9 +247,13 @@ void removeStaleTemporaries(const QString &folderPath, const QString &fileName)
 
 namespace Platform {
 
-Error lastError()
+long lastCode() { return long(::GetLastError()); }
+
+void setLastCode(long code) { ::SetLastError(DWORD(code)); }
+
+std::span<const KindOfCode> kindsOfCodes()
 {
-    static constexpr std::pair<DWORD, Error::Kind> kKinds[] = {
+    static constexpr KindOfCode kKinds[] = {
         {ERROR_FILE_NOT_FOUND, Error::Kind::NotFound},
         {ERROR_PATH_NOT_FOUND, Error::Kind::NotFound},
         {ERROR_DIRECTORY, Error::Kind::NotAFolder},
@@ -258,16 +262,7 @@ Error lastError()
         {kLinkRefused, Error::Kind::Link},
         {kNoFile, Error::Kind::NotAFile},
     };
-    const DWORD error = ::GetLastError();
-    const auto known = std::find_if(std::begin(kKinds), std::end(kKinds), [error](auto k) { return k.first == error; });
-    return {known == std::end(kKinds) ? Error::Kind::Other : known->second, reasonOf(error)};
-}
-
-void closeKeepingError(qintptr native)
-{
-    const DWORD error = ::GetLastError();
-    ::CloseHandle(reinterpret_cast<HANDLE>(native));
-    ::SetLastError(error);
+    return kKinds;
 }
 
 bool closeNative(qintptr native) { return ::CloseHandle(reinterpret_cast<HANDLE>(native)) != 0; }
@@ -324,50 +319,38 @@ bool handTo(File &&open, QFile &file, QIODevice::OpenMode mode)
     return true;
 }
 
-std::optional<QByteArray> readUpTo(const File &file, qint64 limit)
+namespace {
+
+bool seek(const File &file, qint64 offset)
 {
-    LARGE_INTEGER start{};
-    if (!::SetFilePointerEx(handleOf(file), start, nullptr, FILE_BEGIN))
-        return std::nullopt;
-    QByteArray bytes;
-    char buffer[16 * 1024];
-    while (bytes.size() <= limit) {
-        DWORD n = 0;
-        if (!::ReadFile(handleOf(file), buffer, sizeof buffer, &n, nullptr))
-            return std::nullopt;
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    return bytes;
+    LARGE_INTEGER at{};
+    at.QuadPart = offset;
+    return ::SetFilePointerEx(handleOf(file), at, nullptr, FILE_BEGIN);
 }
 
-bool writeAll(const File &file, const QByteArray &bytes)
+} // namespace
+
+qint64 readAt(const File &file, qint64 offset, char *into, qint64 size)
 {
-    LARGE_INTEGER start{};
-    if (!::SetFilePointerEx(handleOf(file), start, nullptr, FILE_BEGIN))
-        return false;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        DWORD written = 0;
-        const DWORD chunk = DWORD(qMin<qsizetype>(bytes.size() - done, 1 << 20));
-        if (!::WriteFile(handleOf(file), bytes.constData() + done, chunk, &written, nullptr))
-            return false;
-        if (written == 0) {
-            ::SetLastError(ERROR_WRITE_FAULT);
-            return false;
-        }
-        done += written;
-    }
-    return true;
+    DWORD n = 0;
+    if (!seek(file, offset) || !::ReadFile(handleOf(file), into, DWORD(size), &n, nullptr))
+        return -1;
+    return n;
 }
 
-bool truncate(const File &file, qint64 size)
+qint64 writeAt(const File &file, qint64 offset, const char *from, qint64 size)
 {
-    LARGE_INTEGER end{};
-    end.QuadPart = size;
-    return ::SetFilePointerEx(handleOf(file), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(handleOf(file));
+    DWORD n = 0;
+    if (!seek(file, offset) || !::WriteFile(handleOf(file), from, DWORD(size), &n, nullptr))
+        return -1;
+    if (n == 0) { // nothing taken and no reason given
+        ::SetLastError(ERROR_WRITE_FAULT);
+        return -1;
+    }
+    return n;
 }
+
+bool truncate(const File &file, qint64 size) { return seek(file, size) && ::SetEndOfFile(handleOf(file)); }
 
 bool sync(const File &file) { return ::FlushFileBuffers(handleOf(file)); }
 

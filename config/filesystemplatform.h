@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 class QFile;
 
@@ -29,10 +30,20 @@ struct Error {
     Kind kind = Kind::Other;
     QString reason;
 };
-Error lastError();
+Error lastError(); // portable, from the three below
 
-// Closes what the platform has open; the first keeps lastError() as it was.
-void closeKeepingError(qintptr native);
+// The system's code for the last failure (errno, GetLastError()), its words (portable), and the
+// codes the kinds above stand for.
+long lastCode();
+void setLastCode(long code);
+QString reasonOf(long code);
+struct KindOfCode {
+    long code;
+    Error::Kind kind;
+};
+std::span<const KindOfCode> kindsOfCodes();
+
+// Closes what the platform has open.
 bool closeNative(qintptr native);
 
 // A file or folder the platform has open (a descriptor, a handle); closed when it goes.
@@ -65,8 +76,11 @@ public:
     }
     void reset(qintptr native = -1)
     {
-        if (valid())
-            closeKeepingError(m_native); // a close after a failure keeps the failure's reason
+        if (valid()) {
+            const long failure = lastCode(); // a close after a failure keeps the failure's reason
+            closeNative(m_native);
+            setLastCode(failure);
+        }
         m_native = native;
     }
     // Closes now, for the caller to see a failure (some file systems report a lost write only here).
@@ -96,9 +110,13 @@ File openForAppend(const QString &path, I18n::Phrase *refused);
 // reason in `file` where it cannot take it (the file is closed then).
 bool handTo(File &&open, QFile &file, QIODevice::OpenMode mode);
 
-// Reads from the start at most `limit` bytes; more than that in the file shows as a longer result.
+// One read or write at `offset`, of at most `size` bytes: how many it took, 0 at the end of the
+// file (a read) or -1 on failure. Interrupted calls are made again.
+qint64 readAt(const File &file, qint64 offset, char *into, qint64 size);
+qint64 writeAt(const File &file, qint64 offset, const char *from, qint64 size);
+// Portable, over those: reads from the start at most `limit` bytes (more than that in the file
+// shows as a longer result); writes `bytes` from the start of the file.
 std::optional<QByteArray> readUpTo(const File &file, qint64 limit);
-// Writes `bytes` from the start of the file.
 bool writeAll(const File &file, const QByteArray &bytes);
 bool truncate(const File &file, qint64 size);
 // Puts what was written on the disk; a file system that cannot sync counts as done.
