@@ -1,4 +1,5 @@
 #include "config/filesystem.h"
+#include "config/filesystemplatform.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,38 +25,11 @@ namespace {
 
 using I18n::AddedText;
 
-// A descriptor closed when it goes out of scope.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : m_fd(fd)
-    { }
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    Descriptor &operator=(int fd)
-    {
-        reset(fd);
-        return *this;
-    }
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-    bool valid() const { return m_fd >= 0; }
-    // Closes now, for the caller to see a failure (some file systems report a lost write only here).
-    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
+using Platform::File;
 
-private:
-    int m_fd;
-};
+int fdOf(const File &file) { return int(file.native()); }
 
-QString reasonOf(int error) { return qt_error_string(error); }
+using Platform::reasonOf;
 
 QString shown(const QByteArray &path) { return QFile::decodeName(path); }
 
@@ -75,58 +50,10 @@ QByteArray folderOf(const QByteArray &path)
 
 QByteArray nameOf(const QByteArray &path) { return path.mid(path.lastIndexOf('/') + 1); }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
-// Puts what was written to a file, or a folder's entries (a rename, a new file), on the disk. A
-// file system that cannot sync says so with EINVAL or ENOTSUP; what it holds is as durable as it
-// gets there.
-bool sync(int fd)
-{
-    int result;
-    do {
-        result = ::fsync(fd);
-    } while (result != 0 && errno == EINTR);
-    return result == 0 || errno == EINVAL || errno == ENOTSUP;
-}
-
 bool syncFolder(const QByteArray &folder)
 {
-    const Descriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.valid() && sync(fd.get());
-}
-
-// Reads at most `limit` bytes; more than that in the file is reported by a result longer than
-// `limit`.
-std::optional<QByteArray> readUpTo(int fd, qint64 limit)
-{
-    QByteArray bytes;
-    char buffer[16 * 1024];
-    while (bytes.size() <= limit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    return bytes;
+    const File dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.valid() && Platform::sync(dir);
 }
 
 // Puts the parts of `path` on `left`, its first part last, to be taken from the end. A trailing
@@ -231,43 +158,30 @@ std::optional<QByteArray> throughLinks(const QByteArray &path, I18n::Phrase *err
     return done.isEmpty() ? QByteArrayLiteral(".") : done;
 }
 
-// A name beside `target` nobody can guess, so that no file planted in the folder blocks or steers
-// the save. A long name gets a short temporary name of its own.
-QByteArray temporaryName(const QByteArray &target)
-{
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QByteArray name = nameOf(target);
-    QByteArray candidate
-        = folderOf(target) + (name.size() <= 200 ? "/." + name + '.' : QByteArrayLiteral("/.pendrak."));
-    for (int i = 0; i < 8; ++i)
-        candidate += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
-    return candidate;
-}
-
 // A new file under the first free name `nextName` gives, relative to the folder open in `dir`
 // (or to the current folder with AT_FDCWD); its name in `name`.
-Descriptor createNamed(int dir, const std::function<QByteArray()> &nextName, mode_t mode, QByteArray *name)
+File createNamed(int dir, const std::function<QByteArray()> &nextName, mode_t mode, QByteArray *name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray candidate = nextName();
         const int fd = ::openat(dir, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
             *name = candidate;
-            return Descriptor(fd);
+            return File(fd);
         }
         if (errno != EEXIST)
-            return Descriptor();
+            return File();
     }
-    return Descriptor();
+    return File();
 }
 
 // A new file without a name in `folder` (relative to `dir`), where the file system has such files
 // and /proc can name it later: a kill before it is named leaves nothing behind.
-Descriptor createUnnamed(int dir, const QByteArray &folder, mode_t mode)
+File createUnnamed(int dir, const QByteArray &folder, mode_t mode)
 {
     if (::access("/proc/self/fd", X_OK) != 0)
-        return Descriptor();
-    return Descriptor(::openat(dir, folder.constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode));
+        return File();
+    return File(::openat(dir, folder.constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode));
 }
 
 // Gives the unnamed file open in `fd` the name `name` relative to `dir`; fails with EEXIST where
@@ -336,102 +250,7 @@ bool copyAccessAcl(int from, int to)
     return ::fsetxattr(to, kAccessAcl, acl.constData(), size_t(acl.size()), 0) == 0;
 }
 
-// Writes `bytes` over the file open in `fd`. Where the write fails the old content, if it could be
-// read, is put back, so that an error again means an unchanged file; the new content goes in
-// before the old tail is cut, so that no moment leaves the file empty.
-bool writeInPlace(int fd, bool readable, const struct stat &old, const QByteArray &bytes, I18n::Phrase *error)
-{
-    constexpr qint64 kKeptForRestore = 1024 * 1024;
-    std::optional<QByteArray> before;
-    if (readable && old.st_size <= kKeptForRestore)
-        before = readUpTo(fd, kKeptForRestore);
-    const auto replaceWith = [fd](const QByteArray &content) {
-        return writeAll(fd, content) && ::ftruncate(fd, off_t(content.size())) == 0 && sync(fd);
-    };
-    if (replaceWith(bytes))
-        return true;
-    const QString reason = reasonOf(errno);
-    if (before && replaceWith(*before))
-        return fail(error, reason);
-    return fail(error, I18n::Phrase(AddedText::NotPutBack, {reason}));
-}
-
 } // namespace
-
-bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, I18n::Phrase *error)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        *error = reasonOf(errno);
-        return false;
-    }
-    struct stat st {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = AddedText::NotRegularFile;
-        ::close(fd);
-        return false;
-    }
-    if (st.st_size > maxSize) {
-        *error = I18n::Phrase(AddedText::TooLargeForConfigurationFile,
-                              {QString::number(st.st_size), QString::number(maxSize)});
-        ::close(fd);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        *error = file.errorString();
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
-
-bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error)
-{
-    // Its folder is reached through links by the rule a save follows; the file itself is no link.
-    QByteArray name = QFile::encodeName(path);
-    if (name.contains('/')) {
-        const std::optional<QByteArray> folder = throughLinks(folderOf(name), error);
-        if (!folder)
-            return false;
-        name = joined(*folder, nameOf(name));
-    }
-    Descriptor fd(
-        ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
-    if (!fd.valid())
-        return fail(error,
-                    errno == ELOOP ? I18n::Phrase(AddedText::FileIsLink, {path}) : I18n::Phrase(reasonOf(errno)));
-    struct stat st {
-    };
-    if (::fstat(fd.get(), &st) != 0)
-        return fail(error, reasonOf(errno));
-    if (!S_ISREG(st.st_mode))
-        return fail(error, AddedText::NotRegularFile);
-    if (st.st_uid != ::geteuid())
-        return fail(error, I18n::Phrase(AddedText::FileOfAnotherUser, {path}));
-    if ((st.st_mode & 077) && ::fchmod(fd.get(), st.st_mode & 07700) != 0)
-        return fail(error, reasonOf(errno));
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd.get(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
-        return fail(error, file.errorString());
-    fd.release();
-    return true;
-}
-
-bool syncFile(QFile &file, QString *reason)
-{
-    if (!file.flush()) {
-        *reason = file.errorString();
-        return false;
-    }
-    if (!sync(file.handle())) {
-        *reason = reasonOf(errno);
-        return false;
-    }
-    return true;
-}
 
 void reportFileSizeLimitAsError() { std::signal(SIGXFSZ, SIG_IGN); }
 
@@ -445,20 +264,20 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
     // The file as it is: refused unless it is a regular file this user may write.
     struct stat old {
     };
-    Descriptor existing;
+    File existing;
     bool readable = true;
     if (::lstat(target->constData(), &old) == 0) {
         if (!S_ISREG(old.st_mode))
             return fail(error, AddedText::NotRegularNothingWritten);
         const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-        existing = ::open(target->constData(), O_RDWR | flags);
+        existing = File(::open(target->constData(), O_RDWR | flags));
         if (!existing.valid() && errno == EACCES) {
             readable = false;
-            existing = ::open(target->constData(), O_WRONLY | flags);
+            existing = File(::open(target->constData(), O_WRONLY | flags));
         }
         if (!existing.valid())
             return fail(error, reasonOf(errno));
-        if (::fstat(existing.get(), &old) != 0 || !S_ISREG(old.st_mode))
+        if (::fstat(fdOf(existing), &old) != 0 || !S_ISREG(old.st_mode))
             return fail(error, AddedText::NotRegularNothingWritten);
     } else if (errno != ENOENT) {
         return fail(error, reasonOf(errno));
@@ -467,18 +286,19 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
     const QByteArray folder = folderOf(*target);
     QByteArray temporary;
     const mode_t mode = existing.valid() || ownerOnly ? 0600 : 0666;
-    const auto nextName = [&target] { return temporaryName(*target); };
-    Descriptor file = createUnnamed(AT_FDCWD, folder, mode);
+    const auto nextName
+        = [&target] { return QFile::encodeName(Portable::temporaryNameBeside(QFile::decodeName(*target))); };
+    File file = createUnnamed(AT_FDCWD, folder, mode);
     const bool unnamed = file.valid();
     if (!unnamed)
-        file = createNamed(AT_FDCWD, nextName, mode, &temporary).release();
+        file = createNamed(AT_FDCWD, nextName, mode, &temporary);
     if (!file.valid()) {
         const int reason = errno;
         if (existing.valid() && folderTakesNoNewFile(folder, reason)) {
             // Never written where others may still read it.
-            if (ownerOnly && (old.st_mode & 077) && ::fchmod(existing.get(), old.st_mode & 07700) != 0)
+            if (ownerOnly && (old.st_mode & 077) && ::fchmod(fdOf(existing), old.st_mode & 07700) != 0)
                 return fail(error, reasonOf(errno));
-            return writeInPlace(existing.get(), readable, old, bytes, error);
+            return Portable::writeInPlace(existing, readable, qint64(old.st_size), bytes, error);
         }
         return fail(error, reasonOf(reason));
     }
@@ -493,22 +313,22 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
         // Owner and group as before where this process may set them (as root, or a group of its
         // own); then the mode exactly, whatever the umask. A file system without owners or modes
         // (a FAT stick) refuses some of these; the content still goes in.
-        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0 && ::fchown(file.get(), uid_t(-1), old.st_gid) != 0) {
+        if (::fchown(fdOf(file), old.st_uid, old.st_gid) != 0 && ::fchown(fdOf(file), uid_t(-1), old.st_gid) != 0) {
             // neither: the new file is the user's own, as a new file would be
         }
-        (void)::fchmod(file.get(), old.st_mode & 07777);
-        if (!ownerOnly && !copyAccessAcl(existing.get(), file.get()))
+        (void)::fchmod(fdOf(file), old.st_mode & 07777);
+        if (!ownerOnly && !copyAccessAcl(fdOf(existing), fdOf(file)))
             return discard(errno);
     }
     // What a modem said stays the owner's, whatever the old file or the folder's default ACL let
     // others do.
     if (ownerOnly) {
-        if (::fremovexattr(file.get(), kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP)
+        if (::fremovexattr(fdOf(file), kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP)
             return discard(errno);
-        (void)::fchmod(file.get(), existing.valid() ? old.st_mode & 07700 : 0600);
+        (void)::fchmod(fdOf(file), existing.valid() ? old.st_mode & 07700 : 0600);
     }
-    if (!writeAll(file.get(), bytes) || !sync(file.get())
-        || (unnamed && !nameUnnamed(file.get(), AT_FDCWD, nextName, &temporary)) || !file.close())
+    if (!Platform::writeAll(file, bytes) || !Platform::sync(file)
+        || (unnamed && !nameUnnamed(fdOf(file), AT_FDCWD, nextName, &temporary)) || !file.close())
         return discard(errno);
     if (::rename(temporary.constData(), target->constData()) != 0)
         return discard(errno);
@@ -542,8 +362,7 @@ QString userStateFolder()
 bool writePrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &content,
                       I18n::Phrase *error)
 {
-    const Descriptor dir(
-        ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const File dir(::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid())
         return fail(error, reasonOf(errno));
     const QByteArray name = QFile::encodeName(fileName);
@@ -552,37 +371,36 @@ bool writePrivateFile(const QString &folderPath, const QString &fileName, const 
     // Written and synced under no name where the file system allows it, and named only to be
     // renamed over the old file: a kill then seldom leaves a temporary behind.
     QByteArray temporary;
-    Descriptor file = createUnnamed(dir.get(), ".", 0600);
+    File file = createUnnamed(fdOf(dir), ".", 0600);
     const bool unnamed = file.valid();
     if (!unnamed)
-        file = createNamed(dir.get(), nextName, 0600, &temporary).release();
+        file = createNamed(fdOf(dir), nextName, 0600, &temporary);
     if (!file.valid())
         return fail(error, reasonOf(errno));
-    if (::fchmod(file.get(), 0600) != 0 || !writeAll(file.get(), content) || !sync(file.get())
-        || (unnamed && !nameUnnamed(file.get(), dir.get(), nextName, &temporary)) || !file.close()) {
+    if (::fchmod(fdOf(file), 0600) != 0 || !Platform::writeAll(file, content) || !Platform::sync(file)
+        || (unnamed && !nameUnnamed(fdOf(file), fdOf(dir), nextName, &temporary)) || !file.close()) {
         const int reason = errno;
         if (!temporary.isEmpty())
-            ::unlinkat(dir.get(), temporary.constData(), 0);
+            ::unlinkat(fdOf(dir), temporary.constData(), 0);
         return fail(error, reasonOf(reason));
     }
     // renameat() replaces a link in the file's place instead of following it.
-    if (::renameat(dir.get(), temporary.constData(), dir.get(), name.constData()) != 0) {
+    if (::renameat(fdOf(dir), temporary.constData(), fdOf(dir), name.constData()) != 0) {
         const int reason = errno;
-        ::unlinkat(dir.get(), temporary.constData(), 0);
+        ::unlinkat(fdOf(dir), temporary.constData(), 0);
         return fail(error, reasonOf(reason));
     }
-    if (!sync(dir.get()))
+    if (!Platform::sync(dir))
         return fail(error, reasonOf(errno));
     return true;
 }
 
 void removeStaleTemporaries(const QString &folderPath, const QString &fileName)
 {
-    const Descriptor dir(
-        ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const File dir(::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid())
         return;
-    DIR *entries = ::fdopendir(::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0));
+    DIR *entries = ::fdopendir(::fcntl(fdOf(dir), F_DUPFD_CLOEXEC, 0));
     if (!entries)
         return;
     const QByteArray prefix = '.' + QFile::encodeName(fileName) + '.';
@@ -592,9 +410,9 @@ void removeStaleTemporaries(const QString &folderPath, const QString &fileName)
         struct stat st {
         };
         if (name.size() > prefix.size() && name.startsWith(prefix)
-            && ::fstatat(dir.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && ::fstatat(fdOf(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
             && st.st_uid == ::geteuid() && st.st_mtime < oldest)
-            ::unlinkat(dir.get(), entry->d_name, 0);
+            ::unlinkat(fdOf(dir), entry->d_name, 0);
     }
     ::closedir(entries);
 }
@@ -618,23 +436,23 @@ bool isOwnLink(const struct stat &link, const struct stat &folder)
 int createWhole(int dir, const QByteArray &name, const QByteArray &content)
 {
     QByteArray temporary;
-    Descriptor fd = createUnnamed(dir, ".", 0600);
+    File fd = createUnnamed(dir, ".", 0600);
     const bool unnamed = fd.valid();
     if (!unnamed) {
         const auto nextName
             = [&name] { return '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36); };
-        fd = createNamed(dir, nextName, 0600, &temporary).release();
+        fd = createNamed(dir, nextName, 0600, &temporary);
         if (!fd.valid())
             return errno;
     }
-    if (::fchmod(fd.get(), 0600) != 0 || !writeAll(fd.get(), content) || !sync(fd.get())) {
+    if (::fchmod(fdOf(fd), 0600) != 0 || !Platform::writeAll(fd, content) || !Platform::sync(fd)) {
         const int reason = errno;
         if (!unnamed)
             ::unlinkat(dir, temporary.constData(), 0);
         return reason;
     }
     if (unnamed)
-        return linkUnnamed(fd.get(), dir, name) ? 0 : errno;
+        return linkUnnamed(fdOf(fd), dir, name) ? 0 : errno;
     int reason = 0;
     if (!fd.close())
         reason = errno;
@@ -651,116 +469,182 @@ int createWhole(int dir, const QByteArray &name, const QByteArray &content)
 
 } // namespace
 
-PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, const QByteArray &initialContent,
-                            qint64 maxSize)
-{
-    PrivateFile result;
-    const QByteArray folder = QFile::encodeName(folderPath);
-    const QByteArray name = QFile::encodeName(fileName);
-    const QString file = folderPath + u'/' + fileName;
-    // No file can be there, so none was set up by anyone.
-    const auto none = [&result](const I18n::Phrase &why) {
-        result.failure = why;
-        return result;
-    };
-    // A file may be there, and what it holds is unknown.
-    const auto unusable = [&result](const I18n::Phrase &why) {
-        result.failure = why;
-        result.unusable = true;
-        return result;
-    };
-    if (!folder.startsWith('/'))
-        return none(AddedText::NoHomeFolder);
+namespace Platform {
 
-    bool madeFolder = false;
+long lastCode() { return errno; }
+
+void setLastCode(long code) { errno = int(code); }
+
+std::span<const KindOfCode> kindsOfCodes()
+{
+    static constexpr KindOfCode kKinds[] = {
+        {ENOENT, Error::Kind::NotFound},
+        {ENOTDIR, Error::Kind::NotAFolder},
+        {EEXIST, Error::Kind::Exists},
+        {ELOOP, Error::Kind::Link},
+    };
+    return kKinds;
+}
+
+bool closeNative(qintptr native) { return ::close(int(native)) == 0; }
+
+std::optional<Facts> factsOf(const File &file)
+{
     struct stat st {
     };
-    if (::lstat(folder.constData(), &st) != 0) {
-        const int reason = errno;
-        if (reason == ENOTDIR) // a file where a folder of the path should be
-            return none(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(reason)}));
-        if (reason != ENOENT)
-            return unusable(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(reason)}));
-        QDir().mkpath(QFileInfo(folderPath).absolutePath());
-        if (::mkdir(folder.constData(), 0700) != 0)
-            return none(I18n::Phrase(AddedText::CannotBeCreated, {folderPath, reasonOf(errno)}));
-        madeFolder = true;
-    }
-    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!dir.valid()) {
-        const int reason = errno;
-        struct stat link {
-        }, parent{};
-        if (::lstat(folder.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
-            return unusable(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(reason)}));
-        if (::stat(folderOf(folder).constData(), &parent) == 0 && isOwnLink(link, parent))
-            dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (!dir.valid() || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid())
-            return unusable(I18n::Phrase(AddedText::FolderIsLink, {folderPath}));
-    }
-    const uid_t me = ::geteuid();
-    if (::fstat(dir.get(), &st) != 0)
-        return unusable(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reasonOf(errno)}));
-    if (madeFolder)
-        ::fchmod(dir.get(), 0700);
-    else if (st.st_uid != me)
-        result.warnings.push_back({AddedText::FolderOfAnotherUser, {folderPath}});
-    else if (st.st_mode & (S_IWGRP | S_IWOTH))
-        result.warnings.push_back({AddedText::FolderWritableByOthers, {folderPath}});
-
-    Descriptor fd(::openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid() && errno == ENOENT) {
-        const int reason = createWhole(dir.get(), name, initialContent);
-        if (reason == 0) {
-            result.content = initialContent;
-            result.created = true;
-            if (!sync(dir.get()))
-                result.warnings.push_back({AddedText::CannotBeCreated, {file, reasonOf(errno)}});
-            return result;
-        }
-        const I18n::Phrase why(AddedText::CannotBeCreated, {file, reasonOf(reason)});
-        return reason == EEXIST ? unusable(why) : none(why);
-    }
-    bool throughLink = false;
-    if (!fd.valid() && errno == ELOOP) {
-        struct stat link {
-        };
-        if (::fstatat(dir.get(), name.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)
-            || !isOwnLink(link, st))
-            return unusable(I18n::Phrase(AddedText::FileIsLink, {file}));
-        fd = ::openat(dir.get(), name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        throughLink = true;
-    }
-    if (!fd.valid())
-        return unusable(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(errno)}));
-    if (::fstat(fd.get(), &st) != 0)
-        return unusable(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(errno)}));
-    if (!S_ISREG(st.st_mode))
-        return unusable(I18n::Phrase(AddedText::NotRegularFileNamed, {file}));
-    if (st.st_uid != me)
-        return unusable(I18n::Phrase(AddedText::FileOfAnotherUser, {file}));
-    if (st.st_size > maxSize)
-        return unusable(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
-
-    if (st.st_mode & (S_IRWXG | S_IRWXO)) {
-        const bool writable = st.st_mode & (S_IWGRP | S_IWOTH);
-        if (throughLink) // the file the link names is the user's to manage
-            result.warnings.push_back({AddedText::LinkedFileReachableByOthers, {file}});
-        else if (::fchmod(fd.get(), st.st_mode & 07700) != 0)
-            result.warnings.push_back({AddedText::StillReadableByOthers, {file, reasonOf(errno)}});
-        else if (writable)
-            result.warnings.push_back({AddedText::WasWritableByOthers, {file}});
-        else
-            result.warnings.push_back({AddedText::WasReadableByOthers, {file}});
-    }
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    const std::optional<QByteArray> content = readUpTo(fd.get(), maxSize);
-    if (!content)
-        return unusable(I18n::Phrase(AddedText::CannotBeRead, {file, reasonOf(errno)}));
-    if (content->size() > maxSize)
-        return unusable(I18n::Phrase(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)}));
-    result.content = *content;
-    return result;
+    if (::fstat(fdOf(file), &st) != 0)
+        return std::nullopt;
+    return Facts{S_ISREG(st.st_mode), st.st_uid == ::geteuid(), (st.st_mode & 077) != 0,
+                 (st.st_mode & (S_IWGRP | S_IWOTH)) != 0, qint64(st.st_size)};
 }
+
+File openForReading(const QString &path)
+{
+    return File(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+}
+
+File openForAppend(const QString &path, I18n::Phrase *refused)
+{
+    QByteArray name = QFile::encodeName(path);
+    if (name.contains('/')) {
+        const std::optional<QByteArray> folder = throughLinks(folderOf(name), refused);
+        if (!folder)
+            return File();
+        name = joined(*folder, nameOf(name));
+    }
+    return File(
+        ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+}
+
+bool handTo(File &&open, QFile &file, QIODevice::OpenMode mode)
+{
+    const int fd = fdOf(open);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return false;
+    open.release();
+    return true;
+}
+
+qint64 readAt(const File &file, qint64 offset, char *into, qint64 size)
+{
+    ssize_t n;
+    do {
+        n = ::pread(fdOf(file), into, size_t(size), off_t(offset));
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+qint64 writeAt(const File &file, qint64 offset, const char *from, qint64 size)
+{
+    ssize_t n;
+    do {
+        n = ::pwrite(fdOf(file), from, size_t(size), off_t(offset));
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) { // nothing taken and no reason given
+        errno = EIO;
+        return -1;
+    }
+    return n;
+}
+
+bool truncate(const File &file, qint64 size) { return ::ftruncate(fdOf(file), off_t(size)) == 0; }
+
+// A file system that cannot sync says so with EINVAL or ENOTSUP; what it holds is as durable as it
+// gets there. Also a folder's entries (a rename, a new file).
+bool sync(const File &file)
+{
+    int result;
+    do {
+        result = ::fsync(fdOf(file));
+    } while (result != 0 && errno == EINTR);
+    return result == 0 || errno == EINVAL || errno == ENOTSUP;
+}
+
+bool syncOpenFile(const QFile &file)
+{
+    File open(file.handle());
+    const bool synced = sync(open);
+    open.release(); // the QFile keeps it
+    return synced;
+}
+
+bool narrowToOwner(const File &file)
+{
+    struct stat st {
+    };
+    return ::fstat(fdOf(file), &st) == 0 && ::fchmod(fdOf(file), st.st_mode & 07700) == 0;
+}
+
+I18n::AddedText noFolderText() { return AddedText::NoHomeFolder; }
+
+bool exists(const QString &path)
+{
+    struct stat st {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool makePrivateFolder(const QString &path) { return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0; }
+
+bool openFolder(const QString &path, Folder *folder)
+{
+    const QByteArray name = QFile::encodeName(path);
+    folder->path = path;
+    folder->handle = File(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder->handle.valid())
+        return true;
+    const int reason = errno;
+    struct stat link {
+    };
+    errno = ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode) ? ELOOP : reason;
+    return false;
+}
+
+bool openFolderThroughOwnLink(const QString &path, Folder *folder)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat link {
+    }, parent{}, st{};
+    if (::lstat(name.constData(), &link) != 0 || !S_ISLNK(link.st_mode)
+        || ::stat(folderOf(name).constData(), &parent) != 0 || !isOwnLink(link, parent))
+        return false;
+    folder->path = path;
+    folder->handle = File(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder->handle.valid() && ::fstat(fdOf(folder->handle), &st) == 0 && st.st_uid == ::geteuid();
+}
+
+void narrowFolder(const Folder &folder) { ::fchmod(fdOf(folder.handle), 0700); }
+
+File openInFolder(const Folder &folder, const QString &name)
+{
+    return File(::openat(fdOf(folder.handle), QFile::encodeName(name).constData(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+File openInFolderThroughOwnLink(const Folder &folder, const QString &name)
+{
+    const QByteArray entry = QFile::encodeName(name);
+    struct stat link {
+    }, st{};
+    if (::fstat(fdOf(folder.handle), &st) != 0
+        || ::fstatat(fdOf(folder.handle), entry.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)
+        || !isOwnLink(link, st)) {
+        errno = ELOOP;
+        return File();
+    }
+    return File(::openat(fdOf(folder.handle), entry.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+bool createWhole(const Folder &folder, const QString &name, const QByteArray &content)
+{
+    const int reason = FileSystem::createWhole(fdOf(folder.handle), QFile::encodeName(name), content);
+    errno = reason;
+    return reason == 0;
+}
+
+bool syncFolder(const Folder &folder) { return sync(folder.handle); }
+
+} // namespace Platform
 
 } // namespace FileSystem

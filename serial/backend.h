@@ -5,6 +5,8 @@
 
 #include "serial/serialport.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,5 +43,49 @@ std::string defaultDeviceRoot();
 PortProblem whyUnusable(const std::string &path);
 // The problem of a port that another program holds.
 PortProblem heldBy(const Holder &holder);
+
+// The longest a write waits for the driver to take a byte, on every platform.
+constexpr int WriteTimeoutMs = 2000;
+
+// The one open device, as the platform drives it: only the system calls. serialport.cpp keeps the
+// module's state (the open name, the failed flag, the received batch) and calls these only while a
+// device is open, with values it has checked.
+namespace Device {
+
+// Opens `name` exclusively, raw (eight bits, no parity, no flow control), for reads that never
+// wait, and keeps the line's former settings for close(). Kind None once it is open.
+PortProblem open(const std::string &name);
+// Puts the former settings back and closes the device.
+void close();
+
+// Each false where the device refuses the value. The rate is one of the module's, the codes those
+// of serialport.h in their ranges.
+bool setBaudRate(int bitsPerSecond);
+bool setParity(int code);
+bool setByteSize(int bits);
+bool setStopBits(int code);
+
+// A device without the line refuses; that is fine.
+void clearBreak();
+void setDtr();
+void clearRts();
+
+// Hands one byte to the driver, waiting at most WriteTimeoutMs for room. False: the device failed.
+bool write(std::uint8_t byte);
+
+struct Transfer {
+    std::size_t bytes = 0;
+    bool gone = false; // the device hung up or failed
+};
+// Takes at most `size` bytes of what the driver holds, without waiting.
+Transfer read(std::uint8_t *into, std::size_t size);
+// Waits at most `maxWaitMs` (0: not at all) for a received byte, then says how many bytes the
+// driver holds; gone once the device hung up or failed and nothing is left to read.
+Transfer waiting(int maxWaitMs);
+
+// What an event loop can wait on for received bytes and a lost line; -1 where the platform has none.
+int descriptor();
+
+} // namespace Device
 
 } // namespace SerialPort::Backend

@@ -29,25 +29,7 @@ namespace SerialPort {
 namespace {
 
 int g_fd = -1;
-std::string g_openName;
 termios g_savedSettings{};
-bool g_failed = false; // a read or write found the device gone
-// Received bytes are taken from the device in one read() per batch and handed out one by one from
-// here: a modem talking at line rate costs a system call per poll, not one per byte.
-std::vector<std::uint8_t> g_received;
-std::size_t g_receivedAt = 0;
-constexpr std::size_t kReadChunk = 64 * 1024;
-
-std::size_t bufferedBytes() { return g_received.size() - g_receivedAt; }
-
-void dropBuffered()
-{
-    g_received.clear();
-    g_receivedAt = 0;
-}
-PortProblem g_lastOpenProblem;
-
-constexpr int kWriteTimeoutMs = 2000;
 
 int openExclusive(const std::string &name, int &error)
 {
@@ -94,6 +76,10 @@ PortProblem problemOf(int error, const std::string &path = {})
     case ENODEV:
     case ENXIO:
         return {PortProblem::Kind::Missing, {}, 0};
+    case EISDIR:
+        return {PortProblem::Kind::Folder, {}, 0};
+    case ENOTTY:
+        return {PortProblem::Kind::NotSerialPort, {}, 0};
     default:
         return {PortProblem::Kind::System, std::strerror(error), 0};
     }
@@ -107,8 +93,6 @@ bool isDeviceGone(int error)
 // Read-modify-write of the port's settings, as each line-parameter setter does.
 template <typename Change> bool changeSettings(Change change)
 {
-    if (g_fd < 0)
-        return false;
     termios tio{};
     if (::tcgetattr(g_fd, &tio) != 0)
         return false;
@@ -117,6 +101,7 @@ template <typename Change> bool changeSettings(Change change)
     return ::tcsetattr(g_fd, TCSANOW, &tio) == 0;
 }
 
+// The termios constant of each of the module's rates.
 speed_t speedFor(int bitsPerSecond)
 {
     static constexpr std::pair<int, speed_t> kSpeeds[] = {
@@ -129,12 +114,6 @@ speed_t speedFor(int bitsPerSecond)
             return speed;
     }
     return B0;
-}
-
-void lineIoctl(unsigned long request, int bits)
-{
-    if (g_fd >= 0)
-        ::ioctl(g_fd, request, &bits); // a device without the line (a pty) refuses; that is fine
 }
 
 std::string readFirstLine(const std::string &path)
@@ -473,36 +452,23 @@ PortProblem whyUnusable(const std::string &path)
 
 PortProblem heldBy(const Holder &holder) { return {PortProblem::Kind::HeldBy, holder.program, holder.pid}; }
 
-} // namespace Backend
+namespace Device {
 
-std::string openPort(const std::string &name)
+PortProblem open(const std::string &name)
 {
-    if (g_fd >= 0)
-        return g_openName;
-    g_lastOpenProblem = {};
-    if (name.empty()) {
-        g_lastOpenProblem = {PortProblem::Kind::NoPortSelected, {}, 0};
-        return {};
-    }
-    if (const std::optional<Backend::Holder> holder = Backend::holders({name}).front()) {
-        g_lastOpenProblem = Backend::heldBy(*holder);
-        return {};
-    }
     int error = 0;
     const int fd = openExclusive(name, error);
-    if (fd < 0) {
-        g_lastOpenProblem = problemOf(error, name);
-        return {};
-    }
+    if (fd < 0)
+        return problemOf(error, name);
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
-        g_lastOpenProblem = problemOf(errno);
+        const PortProblem problem = problemOf(errno);
         ::close(fd);
-        return {};
+        return problem;
     }
     [[maybe_unused]] static const bool releasedAtExit = std::atexit(releaseAtExit) == 0;
     ::ioctl(fd, TIOCEXCL);
-    g_savedSettings = tio;
+    const termios saved = tio;
     ::cfmakeraw(&tio);
     // No flow control: the modem line has no handshake (RTS is cleared on connect), and XON/XOFF
     // bytes must pass like any other.
@@ -512,38 +478,22 @@ std::string openPort(const std::string &name)
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        g_lastOpenProblem = problemOf(errno);
+        const PortProblem problem = problemOf(errno);
         ::close(fd);
-        return {};
+        return problem;
     }
     g_fd = fd;
-    g_openName = name;
-    g_failed = false;
-    dropBuffered();
-    return g_openName;
+    g_savedSettings = saved;
+    return {};
 }
 
-PortProblem lastOpenProblem() { return g_lastOpenProblem; }
-
-bool portExists(const std::string &name)
+void close()
 {
-    return !Backend::holders({name}).front() && Backend::whyUnusable(name).kind == PortProblem::Kind::None;
-}
-
-void closePort()
-{
-    if (g_fd < 0)
-        return;
     ::tcsetattr(g_fd, TCSANOW, &g_savedSettings);
     ::ioctl(g_fd, TIOCNXCL);
     ::close(g_fd);
     g_fd = -1;
-    g_openName.clear();
-    g_failed = false;
-    dropBuffered();
 }
-
-bool isOpen() { return g_fd >= 0; }
 
 bool setBaudRate(int bitsPerSecond)
 {
@@ -555,34 +505,16 @@ bool setBaudRate(int bitsPerSecond)
 
 bool setParity(int code)
 {
+    static constexpr tcflag_t kParities[] = {0, PARENB | PARODD, PARENB, PARENB | PARODD | CMSPAR, PARENB | CMSPAR};
     return changeSettings([code](termios &tio) {
-        tio.c_cflag &= ~(PARENB | PARODD | CMSPAR);
-        switch (code) {
-        case 0:
-            return true;
-        case 1:
-            tio.c_cflag |= PARENB | PARODD;
-            return true;
-        case 2:
-            tio.c_cflag |= PARENB;
-            return true;
-        case 3:
-            tio.c_cflag |= PARENB | PARODD | CMSPAR;
-            return true;
-        case 4:
-            tio.c_cflag |= PARENB | CMSPAR;
-            return true;
-        default:
-            return false;
-        }
+        tio.c_cflag = (tio.c_cflag & ~(PARENB | PARODD | CMSPAR)) | kParities[code];
+        return true;
     });
 }
 
 bool setByteSize(int bits)
 {
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
-    if (bits < 5 || bits > 8)
-        return false;
     return changeSettings([bits](termios &tio) {
         tio.c_cflag = (tio.c_cflag & ~CSIZE) | kSizes[bits - 5];
         return true;
@@ -591,7 +523,7 @@ bool setByteSize(int bits)
 
 bool setStopBits(int code)
 {
-    if (code != 0 && code != 2) // termios has no one and a half stop bits
+    if (code == 1) // termios has no one and a half stop bits
         return false;
     return changeSettings([code](termios &tio) {
         if (code == 2)
@@ -602,19 +534,22 @@ bool setStopBits(int code)
     });
 }
 
-void clearBreak()
+void clearBreak() { ::ioctl(g_fd, TIOCCBRK); }
+
+void setDtr()
 {
-    if (g_fd >= 0)
-        ::ioctl(g_fd, TIOCCBRK);
+    int bits = TIOCM_DTR;
+    ::ioctl(g_fd, TIOCMBIS, &bits);
 }
 
-void setDtr() { lineIoctl(TIOCMBIS, TIOCM_DTR); }
-void clearRts() { lineIoctl(TIOCMBIC, TIOCM_RTS); }
-
-bool writeByte(std::uint8_t byte)
+void clearRts()
 {
-    if (g_fd < 0 || g_failed)
-        return false;
+    int bits = TIOCM_RTS;
+    ::ioctl(g_fd, TIOCMBIC, &bits);
+}
+
+bool write(std::uint8_t byte)
+{
     for (;;) {
         const ssize_t n = ::write(g_fd, &byte, 1);
         if (n == 1)
@@ -625,7 +560,7 @@ bool writeByte(std::uint8_t byte)
             // The driver's buffer is full: wait until it takes more, but not forever. A signal
             // caught meanwhile (a child process ending) only shortens the wait.
             pollfd pfd{g_fd, POLLOUT, 0};
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WriteTimeoutMs);
             int ready;
             do {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -635,63 +570,45 @@ bool writeByte(std::uint8_t byte)
             if (ready > 0 && !(pfd.revents & (POLLERR | POLLHUP | POLLNVAL)))
                 continue;
         }
-        g_failed = true;
         return false;
     }
 }
 
-bool readByte(std::uint8_t &byte)
+Transfer read(std::uint8_t *into, std::size_t size)
 {
-    if (g_fd < 0)
-        return false;
-    if (bufferedBytes() == 0) {
-        g_received.resize(kReadChunk);
-        g_receivedAt = 0;
-        ssize_t n;
-        do {
-            n = ::read(g_fd, g_received.data(), g_received.size());
-        } while (n < 0 && errno == EINTR);
-        // In raw mode with no timeout a read of nothing returns 0; only an error means the device is gone.
-        if (n < 0 && isDeviceGone(errno))
-            g_failed = true;
-        g_received.resize(n > 0 ? std::size_t(n) : 0);
-        if (n <= 0)
-            return false;
-    }
-    byte = g_received[g_receivedAt++];
-    return true;
+    ssize_t n;
+    do {
+        n = ::read(g_fd, into, size);
+    } while (n < 0 && errno == EINTR);
+    // In raw mode with no timeout a read of nothing returns 0; only an error means the device is gone.
+    if (n < 0)
+        return {0, isDeviceGone(errno)};
+    return {std::size_t(n), false};
 }
 
-int receiveDescriptor() { return g_fd; }
-
-PollResult pollReceive(int maxWaitMs)
+Transfer waiting(int maxWaitMs)
 {
-    PollResult result;
-    if (g_fd < 0)
-        return result;
-    // Bytes taken from the device but not yet read count as waiting, and nobody waits for more.
-    const int buffered = int(bufferedBytes());
     pollfd pfd{g_fd, POLLIN, 0};
     int ready;
     do {
-        ready = ::poll(&pfd, 1, buffered > 0 ? 0 : maxWaitMs);
+        ready = ::poll(&pfd, 1, maxWaitMs);
     } while (ready < 0 && errno == EINTR);
-    int waiting = 0;
-    if (::ioctl(g_fd, FIONREAD, &waiting) != 0) {
+    int queued = 0;
+    if (::ioctl(g_fd, FIONREAD, &queued) != 0) {
         if (isDeviceGone(errno))
-            g_failed = true;
-        waiting = 0;
+            return {0, true};
+        queued = 0;
     }
-    waiting += buffered;
-    if (waiting > 0) {
-        result.eventMask |= RxCharEvent;
-        result.waiting = waiting;
-    }
-    // Bytes still waiting are reported first; the hang-up shows at the poll after.
-    if (waiting == 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
-        g_failed = true;
-    result.lost = g_failed;
-    return result;
+    // Bytes still queued are read first; the hang-up counts once they are.
+    if (queued == 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return {0, true};
+    return {std::size_t(std::max(queued, 0)), false};
 }
+
+int descriptor() { return g_fd; }
+
+} // namespace Device
+
+} // namespace Backend
 
 } // namespace SerialPort

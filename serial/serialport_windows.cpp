@@ -24,26 +24,10 @@ HANDLE g_port = INVALID_HANDLE_VALUE;
 // Signalled when an overlapped operation on the port ends; one per kind, since a wait for bytes
 // may be cancelled while nothing else is pending.
 HANDLE g_ioDone = nullptr;
-std::string g_openName;
 DCB g_savedState{};
-bool g_failed = false; // a read, write or status query found the device gone
-// As on Linux: bytes are taken from the driver in one ReadFile per batch and handed out from here.
-std::vector<std::uint8_t> g_received;
-std::size_t g_receivedAt = 0;
-constexpr std::size_t kReadChunk = 64 * 1024;
-PortProblem g_lastOpenProblem;
 
-constexpr DWORD kWriteTimeoutMs = 2000;
 constexpr DWORD kEventMask = EV_RXCHAR | EV_ERR;
 constexpr int kHighestComPort = 256;
-
-std::size_t bufferedBytes() { return g_received.size() - g_receivedAt; }
-
-void dropBuffered()
-{
-    g_received.clear();
-    g_receivedAt = 0;
-}
 
 std::string upper(std::string text)
 {
@@ -153,8 +137,6 @@ PortProblem openProblemOf(DWORD error)
 // Read-modify-write of the port's DCB, as each line-parameter setter does.
 template <typename Change> bool changeState(Change change)
 {
-    if (g_port == INVALID_HANDLE_VALUE)
-        return false;
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!::GetCommState(g_port, &dcb))
@@ -188,21 +170,19 @@ OVERLAPPED freshOverlapped()
 
 // The bytes in the driver's receive queue; a failed query means the device is gone (a pulled USB
 // adapter; a hung-up line).
-DWORD queuedBytes()
+Backend::Device::Transfer queuedBytes()
 {
     DWORD errors = 0;
     COMSTAT status{};
-    if (!::ClearCommError(g_port, &errors, &status)) {
-        g_failed = true;
-        return 0;
-    }
-    return status.cbInQue;
+    if (!::ClearCommError(g_port, &errors, &status))
+        return {0, true};
+    return {status.cbInQue, false};
 }
 
 // Waits until the driver reports a received byte or `maxWaitMs` passed. WaitCommEvent may also
 // answer for bytes that were already read (the driver remembers the event), so the queue is asked
 // again after each answer and the wait goes on while time is left and nothing waits.
-void waitForBytes(int maxWaitMs)
+Backend::Device::Transfer waitForBytes(int maxWaitMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxWaitMs);
     for (;;) {
@@ -210,12 +190,12 @@ void waitForBytes(int maxWaitMs)
             = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
                   .count();
         if (left <= 0)
-            return;
+            return queuedBytes();
         OVERLAPPED overlapped = freshOverlapped();
         DWORD events = 0;
         if (!::WaitCommEvent(g_port, &events, &overlapped)) {
             if (::GetLastError() != ERROR_IO_PENDING)
-                return; // the status query after the wait tells whether the device is gone
+                return queuedBytes(); // which tells whether the device is gone
             if (::WaitForSingleObject(overlapped.hEvent, DWORD(left)) != WAIT_OBJECT_0) {
                 // Setting the mask again ends a pending wait (the documented way; Wine does not
                 // cancel one through CancelIoEx). The system writes into `overlapped` until the
@@ -225,11 +205,11 @@ void waitForBytes(int maxWaitMs)
                 if (::WaitForSingleObject(overlapped.hEvent, 1000) != WAIT_OBJECT_0)
                     ::CancelIoEx(g_port, &overlapped);
                 ::GetOverlappedResult(g_port, &overlapped, &unused, TRUE);
-                return;
+                return queuedBytes();
             }
         }
-        if (queuedBytes() > 0 || g_failed)
-            return;
+        if (const Backend::Device::Transfer queued = queuedBytes(); queued.bytes > 0 || queued.gone)
+            return queued;
     }
 }
 
@@ -340,23 +320,14 @@ PortProblem whyUnusable(const std::string &path)
 // Windows does not say which program holds a port; holders() finds none to describe.
 PortProblem heldBy(const Holder &holder) { return {PortProblem::Kind::HeldBy, holder.program, holder.pid}; }
 
-} // namespace Backend
+namespace Device {
 
-std::string openPort(const std::string &name)
+PortProblem open(const std::string &name)
 {
-    if (g_port != INVALID_HANDLE_VALUE)
-        return g_openName;
-    g_lastOpenProblem = {};
-    if (name.empty()) {
-        g_lastOpenProblem = {PortProblem::Kind::NoPortSelected, {}, 0};
-        return {};
-    }
     DWORD error = 0;
     const HANDLE handle = openExclusive(name, error);
-    if (handle == INVALID_HANDLE_VALUE) {
-        g_lastOpenProblem = openProblemOf(error);
-        return {};
-    }
+    if (handle == INVALID_HANDLE_VALUE)
+        return openProblemOf(error);
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     ::GetCommState(handle, &dcb);
@@ -385,55 +356,36 @@ std::string openPort(const std::string &name)
     if (dcb.BaudRate == 0)
         dcb.BaudRate = CBR_9600;
     // Reads return at once with what the driver holds; a write may wait for the driver at most
-    // as long as on Linux.
+    // the module's bound.
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
+    timeouts.WriteTotalTimeoutConstant = WriteTimeoutMs;
     if (!::SetCommState(handle, &dcb) || !::SetCommTimeouts(handle, &timeouts) || !::SetCommMask(handle, kEventMask)) {
-        g_lastOpenProblem = {PortProblem::Kind::System, systemMessage(::GetLastError()), 0};
+        const PortProblem problem{PortProblem::Kind::System, systemMessage(::GetLastError()), 0};
         ::CloseHandle(handle);
-        return {};
+        return problem;
     }
     if (!g_ioDone)
         g_ioDone = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (!g_ioDone) {
-        g_lastOpenProblem = {PortProblem::Kind::System, systemMessage(::GetLastError()), 0};
+        const PortProblem problem{PortProblem::Kind::System, systemMessage(::GetLastError()), 0};
         ::CloseHandle(handle);
-        return {};
+        return problem;
     }
     g_port = handle;
     g_savedState = saved;
-    g_openName = name;
-    g_failed = false;
-    dropBuffered();
-    return g_openName;
+    return {};
 }
 
-PortProblem lastOpenProblem() { return g_lastOpenProblem; }
-
-bool portExists(const std::string &name) { return Backend::whyUnusable(name).kind == PortProblem::Kind::None; }
-
-void closePort()
+void close()
 {
-    if (g_port == INVALID_HANDLE_VALUE)
-        return;
     ::SetCommState(g_port, &g_savedState);
     ::CloseHandle(g_port);
     g_port = INVALID_HANDLE_VALUE;
-    g_openName.clear();
-    g_failed = false;
-    dropBuffered();
 }
-
-bool isOpen() { return g_port != INVALID_HANDLE_VALUE; }
 
 bool setBaudRate(int bitsPerSecond)
 {
-    // The same rates as on Linux, so that a modem type's rate is taken or refused alike everywhere.
-    static constexpr int kRates[]
-        = {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
-    if (std::find(std::begin(kRates), std::end(kRates), bitsPerSecond) == std::end(kRates))
-        return false;
     return changeState([bitsPerSecond](DCB &dcb) {
         dcb.BaudRate = DWORD(bitsPerSecond);
         return true;
@@ -443,8 +395,6 @@ bool setBaudRate(int bitsPerSecond)
 bool setParity(int code)
 {
     static constexpr BYTE kParities[] = {NOPARITY, ODDPARITY, EVENPARITY, MARKPARITY, SPACEPARITY};
-    if (code < 0 || code > 4)
-        return false;
     return changeState([code](DCB &dcb) {
         dcb.Parity = kParities[code];
         dcb.fParity = code != 0;
@@ -454,8 +404,6 @@ bool setParity(int code)
 
 bool setByteSize(int bits)
 {
-    if (bits < 5 || bits > 8)
-        return false;
     return changeState([bits](DCB &dcb) {
         dcb.ByteSize = BYTE(bits);
         return true;
@@ -467,8 +415,6 @@ bool setStopBits(int code)
     // One and a half stop bits exist on Windows; the device says whether it takes them (a UART
     // does with five data bits).
     static constexpr BYTE kStopBits[] = {ONESTOPBIT, ONE5STOPBITS, TWOSTOPBITS};
-    if (code < 0 || code > 2)
-        return false;
     return changeState([code](DCB &dcb) {
         dcb.StopBits = kStopBits[code];
         return true;
@@ -476,13 +422,8 @@ bool setStopBits(int code)
 }
 
 // The line signals are also written into the DCB, so that a later change of a line parameter
-// (which sets the whole DCB) does not raise them again. A device without the line refuses; that
-// is fine.
-void clearBreak()
-{
-    if (g_port != INVALID_HANDLE_VALUE)
-        ::ClearCommBreak(g_port);
-}
+// (which sets the whole DCB) does not raise them again.
+void clearBreak() { ::ClearCommBreak(g_port); }
 
 void setDtr()
 {
@@ -490,8 +431,7 @@ void setDtr()
         dcb.fDtrControl = DTR_CONTROL_ENABLE;
         return true;
     });
-    if (g_port != INVALID_HANDLE_VALUE)
-        ::EscapeCommFunction(g_port, SETDTR);
+    ::EscapeCommFunction(g_port, SETDTR);
 }
 
 void clearRts()
@@ -500,84 +440,56 @@ void clearRts()
         dcb.fRtsControl = RTS_CONTROL_DISABLE;
         return true;
     });
-    if (g_port != INVALID_HANDLE_VALUE)
-        ::EscapeCommFunction(g_port, CLRRTS);
+    ::EscapeCommFunction(g_port, CLRRTS);
 }
 
-bool writeByte(std::uint8_t byte)
+bool write(std::uint8_t byte)
 {
-    if (g_port == INVALID_HANDLE_VALUE || g_failed)
-        return false;
     OVERLAPPED overlapped = freshOverlapped();
     DWORD written = 0;
     bool done = ::WriteFile(g_port, &byte, 1, &written, &overlapped);
     if (!done && ::GetLastError() == ERROR_IO_PENDING)
-        done = finishOverlapped(overlapped, kWriteTimeoutMs + 500, written);
+        done = finishOverlapped(overlapped, WriteTimeoutMs + 500, written);
     else if (done)
         ::GetOverlappedResult(g_port, &overlapped, &written, FALSE);
-    // A write the driver did not take within its bound (the write timeout) counts as a lost
-    // device, as on Linux.
-    if (!done || written != 1) {
-        g_failed = true;
-        return false;
-    }
-    return true;
+    return done && written == 1;
 }
 
-bool readByte(std::uint8_t &byte)
+Transfer read(std::uint8_t *into, std::size_t size)
 {
-    if (g_port == INVALID_HANDLE_VALUE)
-        return false;
-    if (bufferedBytes() == 0) {
-        // Only what the driver holds is asked for: an overlapped read of more may stay pending
-        // (Wine keeps one waiting despite the timeouts), and then the bound below ends it.
-        const DWORD queued = g_failed ? 0 : queuedBytes();
-        g_received.resize(std::min<std::size_t>(queued, kReadChunk));
-        g_receivedAt = 0;
-        if (g_received.empty())
-            return false;
-        OVERLAPPED overlapped = freshOverlapped();
-        DWORD n = 0;
-        bool done = ::ReadFile(g_port, g_received.data(), DWORD(g_received.size()), &n, &overlapped);
-        if (!done && ::GetLastError() == ERROR_IO_PENDING)
-            done = finishOverlapped(overlapped, kWriteTimeoutMs, n);
-        else if (done)
-            ::GetOverlappedResult(g_port, &overlapped, &n, FALSE);
-        if (!done) {
-            g_failed = true; // a hung-up line (a broken pipe) or a removed device
-            n = 0;
-        }
-        g_received.resize(n);
-        if (n == 0)
-            return false;
-    }
-    byte = g_received[g_receivedAt++];
-    return true;
+    // Only what the driver holds is asked for: an overlapped read of more may stay pending (Wine
+    // keeps one waiting despite the timeouts), and then the bound below ends it.
+    const Transfer queued = queuedBytes();
+    const DWORD wanted = DWORD(std::min<std::size_t>(queued.bytes, size));
+    if (queued.gone)
+        return queued;
+    if (wanted == 0)
+        return {};
+    OVERLAPPED overlapped = freshOverlapped();
+    DWORD n = 0;
+    bool done = ::ReadFile(g_port, into, wanted, &n, &overlapped);
+    if (!done && ::GetLastError() == ERROR_IO_PENDING)
+        done = finishOverlapped(overlapped, WriteTimeoutMs, n);
+    else if (done)
+        ::GetOverlappedResult(g_port, &overlapped, &n, FALSE);
+    if (!done)
+        return {0, true}; // a hung-up line (a broken pipe) or a removed device
+    return {n, false};
+}
+
+Transfer waiting(int maxWaitMs)
+{
+    const Transfer queued = queuedBytes();
+    if (queued.gone || queued.bytes > 0 || maxWaitMs <= 0)
+        return queued;
+    return waitForBytes(maxWaitMs);
 }
 
 // Windows has no descriptor to hand to an event loop; the caller polls.
-int receiveDescriptor() { return -1; }
+int descriptor() { return -1; }
 
-PollResult pollReceive(int maxWaitMs)
-{
-    PollResult result;
-    if (g_port == INVALID_HANDLE_VALUE)
-        return result;
-    // Bytes taken from the device but not yet read count as waiting, and nobody waits for more.
-    const DWORD buffered = DWORD(bufferedBytes());
-    DWORD queued = g_failed ? 0 : queuedBytes();
-    if (buffered == 0 && queued == 0 && !g_failed && maxWaitMs > 0) {
-        waitForBytes(maxWaitMs);
-        queued = g_failed ? 0 : queuedBytes();
-    }
-    const DWORD waiting = buffered + queued;
-    if (waiting > 0) {
-        result.eventMask |= RxCharEvent;
-        result.waiting = std::int32_t(std::min<DWORD>(waiting, INT32_MAX));
-    }
-    // Bytes still waiting are reported first; the loss shows at the poll after.
-    result.lost = g_failed && waiting == 0;
-    return result;
-}
+} // namespace Device
+
+} // namespace Backend
 
 } // namespace SerialPort

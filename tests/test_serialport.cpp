@@ -25,6 +25,12 @@ namespace {
 
 using Problem = SerialPort::PortProblem::Kind;
 
+} // namespace
+
+Q_DECLARE_METATYPE(Problem)
+
+namespace {
+
 // Polls until `count` bytes are reported waiting (the pty hands bytes over asynchronously).
 SerialPort::PollResult pollUntil(int count)
 {
@@ -518,6 +524,79 @@ private slots:
         modem.hangUp();
         QVERIFY(SerialPort::pollReceive().lost);
         QVERIFY(!SerialPort::writeByte('A'));
+    }
+
+    // What was read from the device before it failed is served before the loss is reported: the
+    // callers stop at a lost line and would drop the modem's last words.
+    void bytesReadBeforeALossComeFirst_data()
+    {
+        QTest::addColumn<bool>("failedWrite");
+        QTest::newRow("the line hung up") << false;
+        QTest::newRow("a write failed after the hang-up") << true;
+    }
+
+    void bytesReadBeforeALossComeFirst()
+    {
+        QFETCH(bool, failedWrite);
+        PtyPair modem;
+        QVERIFY(!SerialPort::openPort(modem.path()).empty());
+        modem.write("OK");
+        QCOMPARE(pollUntil(2).waiting, 2);
+        std::uint8_t byte = 0;
+        QVERIFY(SerialPort::readByte(byte)); // the batch holds the rest
+        QCOMPARE(byte, std::uint8_t('O'));
+        modem.hangUp();
+        if (failedWrite)
+            QVERIFY(!SerialPort::writeByte('A'));
+        const SerialPort::PollResult rest = SerialPort::pollReceive(0);
+        QCOMPARE(rest.waiting, 1);
+        QVERIFY(!rest.lost);
+        QVERIFY(SerialPort::readByte(byte));
+        QCOMPARE(byte, std::uint8_t('K'));
+        QVERIFY(!SerialPort::readByte(byte));
+        const SerialPort::PollResult after = SerialPort::pollReceive(0);
+        QCOMPARE(after.waiting, 0);
+        QVERIFY(after.lost);
+    }
+
+    // A wait below zero is no wait: a poll never blocks the caller's thread for good.
+    void aNegativeWaitReturnsAtOnce()
+    {
+        PtyPair modem;
+        QVERIFY(!SerialPort::openPort(modem.path()).empty());
+        QElapsedTimer clock;
+        clock.start();
+        const SerialPort::PollResult idle = SerialPort::pollReceive(-1);
+        QCOMPARE(idle.waiting, 0);
+        QVERIFY(!idle.lost);
+        QVERIFY2(clock.elapsed() < 500, qPrintable(u"a poll told to wait -1 ms took %1 ms"_qs.arg(clock.elapsed())));
+    }
+
+    // A name that is no port says what it is, as on Windows, rather than the system's words.
+    void whatIsNoPortIsSaid_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<Problem>("problem");
+        QTest::newRow("a folder") << true << Problem::Folder;
+        QTest::newRow("a file") << false << Problem::NotSerialPort;
+    }
+
+    void whatIsNoPortIsSaid()
+    {
+        QFETCH(bool, folder);
+        QFETCH(Problem, problem);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString name = dir.path();
+        if (!folder) {
+            QFile file(dir.filePath(u"modem"_qs));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            name = file.fileName();
+        }
+        QVERIFY(!SerialPort::portExists(name.toStdString()));
+        QVERIFY(SerialPort::openPort(name.toStdString()).empty());
+        QVERIFY(!SerialPort::isOpen());
+        QCOMPARE(SerialPort::lastOpenProblem().kind, problem);
     }
 
     // Another program that merely opened the port, without a lock, holds it all the same.

@@ -218,6 +218,34 @@ private slots:
         QVERIFY(!SerialPort::pollReceive(0).lost);
     }
 
+    // What was read from the device before it hung up is served before the loss is reported, as
+    // on Linux.
+    void bytesReadBeforeALossComeFirst()
+    {
+        QCOMPARE(SerialPort::openPort(kModem), kModem);
+        QCOMPARE(g_control->ask("send 4f4b"), QByteArray("ok"));
+        QCOMPARE(pollUntil(2).waiting, 2);
+        QCOMPARE(readAll(1), QByteArray("O")); // the batch holds the rest
+        QCOMPARE(g_control->ask("hangup"), QByteArray("ok"));
+        const SerialPort::PollResult rest = SerialPort::pollReceive(0);
+        QCOMPARE(rest.waiting, 1);
+        QVERIFY(!rest.lost);
+        QCOMPARE(readAll(1), QByteArray("K"));
+        QVERIFY(SerialPort::pollReceive().lost);
+    }
+
+    // A wait below zero is no wait, as on Linux.
+    void aNegativeWaitReturnsAtOnce()
+    {
+        QCOMPARE(SerialPort::openPort(kModem), kModem);
+        QElapsedTimer clock;
+        clock.start();
+        const SerialPort::PollResult idle = SerialPort::pollReceive(-1);
+        QCOMPARE(idle.waiting, 0);
+        QVERIFY(!idle.lost);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(u"a poll told to wait -1 ms took %1 ms"_s.arg(clock.elapsed())));
+    }
+
     void whatIsNoPortIsSaid_data()
     {
         QTest::addColumn<QString>("name");

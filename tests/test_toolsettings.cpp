@@ -243,6 +243,7 @@ private slots:
         QTest::newRow("empty") << u"empty"_qs << false << u"holds no setting at all"_qs << true;
         QTest::newRow("notes but no setting") << u"notes"_qs << false << u"holds no setting at all"_qs << true;
         QTest::newRow("home is a file") << u"home is a file"_qs << false << u"cannot be"_qs << false;
+        QTest::newRow("a file in the folder's place") << u"folder is a file"_qs << false << u"cannot be"_qs << false;
         QTest::newRow("no home") << u"no home"_qs << false << u"no home folder"_qs << false;
     }
 
@@ -277,11 +278,16 @@ private slots:
             bytes = "; nothing set yet\n[commands]\n";
         if (setup == u"folder")
             QVERIFY(QDir().mkdir(path));
+        else if (setup == u"folder is a file")
+            QVERIFY(QDir().rmdir(folder) && writeFile(folder, bytes));
         else
             QVERIFY(writeFile(path, bytes));
-        QVERIFY(setMode(path, setup == u"mode 000" ? 0 : setup == u"stranger" ? 0644 : 0600));
+        QVERIFY(setMode(setup == u"folder is a file" ? folder : path, setup == u"mode 000"   ? 0
+                                                                      : setup == u"stranger" ? 0644
+                                                                                             : 0600));
         if (canBecomeOtherUsers())
-            QVERIFY(setOwner(folder, kSaver) && setOwner(path, setup == u"stranger" ? kStranger : kSaver));
+            QVERIFY(setOwner(folder, kSaver)
+                    && (setup == u"folder is a file" || setOwner(path, setup == u"stranger" ? kStranger : kSaver)));
         if (setup == u"home is a file")
             path = path + u"/pendrak/pendrak.ini"_qs;
         if (setup == u"no home")
@@ -296,8 +302,11 @@ private slots:
         QVERIFY2(start[1].contains(said), qPrintable(start[1]));
         QVERIFY2(start[1].contains(withheld ? u"not sent until it can be used"_qs : u"shipped values are used"_qs),
                  qPrintable(start[1]));
-        QVERIFY2(start[1].contains(setup == u"home is a file" ? folder : path), qPrintable(start[1]));
-        if (setup != u"folder" && setup != u"home is a file" && setup != u"no home") {
+        const bool aboutFolder = setup == u"home is a file" || setup == u"folder is a file";
+        QVERIFY2(start[1].contains(aboutFolder ? folder : path), qPrintable(start[1]));
+        if (setup == u"folder is a file")
+            QCOMPARE(readFile(folder), bytes);
+        else if (setup != u"folder" && !aboutFolder && setup != u"no home") {
             QVERIFY(setMode(folder + u"/pendrak.ini"_qs, 0600));
             QCOMPARE(readFile(folder + u"/pendrak.ini"_qs), bytes);
         }
