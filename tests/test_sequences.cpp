@@ -4,7 +4,7 @@
 #include "app/stepverdicts.h"
 #include "config/configfile.h"
 #include "genpro/ptymodem.h"
-#include "sequencetest.h"
+#include "support/sequencetest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
