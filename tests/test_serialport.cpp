@@ -5,6 +5,7 @@
 #include "i18n/porttexts.h"
 #include "serial/serialport.h"
 #include "support/linepeer.h"
+#include "support/testenvironment.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -137,7 +138,9 @@ private slots:
         QFETCH(int, value);
         QFETCH(bool, accepted);
         QFETCH(QByteArray, line);
-        enum { Stop = 3 };
+        enum { Parity = 1, Stop = 3 };
+        if (which == Parity && value >= 1 && value <= 4 && !LinePeer::takesParity())
+            QSKIP("this line has no parity bit: its driver drops it, and refuses some parities for that");
         if (which == Stop && value == 1) {
             const std::optional<bool> taken = LinePeer::takesOneAndAHalfStopBits();
             if (!taken)

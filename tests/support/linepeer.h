@@ -47,6 +47,8 @@ public:
     static int lateness();
     // Whether the line takes one and a half stop bits; none where the device decides.
     static std::optional<bool> takesOneAndAHalfStopBits();
+    // Whether the line takes each parity, as a serial device does.
+    static bool takesParity();
     // Whether the system's own list of ports (PENDRAK_SCAN_PORTS=1) holds this line. Where the
     // system's ports are real devices, the suite never lists them.
     static bool systemListHoldsTheLine();

@@ -102,6 +102,9 @@ int LinePeer::lateness() { return 500; }
 
 std::optional<bool> LinePeer::takesOneAndAHalfStopBits() { return false; } // termios has none
 
+// The pseudo-terminal's driver drops the parity bit, and tcsetattr refuses some parities for that.
+bool LinePeer::takesParity() { return false; }
+
 bool LinePeer::systemListHoldsTheLine() { return false; }
 
 std::vector<LinePeer::NoPort> LinePeer::namesOfNoPort()

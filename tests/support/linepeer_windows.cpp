@@ -64,6 +64,8 @@ int LinePeer::lateness() { return 1000; } // Wine and the player relay each byte
 
 std::optional<bool> LinePeer::takesOneAndAHalfStopBits() { return std::nullopt; }
 
+bool LinePeer::takesParity() { return true; } // Wine's COM port takes it, whatever the terminal keeps
+
 bool LinePeer::systemListHoldsTheLine() { return true; } // COM5 and COM6 as Wine maps them
 
 std::vector<LinePeer::NoPort> LinePeer::namesOfNoPort()
