@@ -144,7 +144,7 @@ private slots:
         if (which == Stop && value == 1) {
             const std::optional<bool> taken = LinePeer::takesOneAndAHalfStopBits();
             if (!taken)
-                QSKIP("whether one and a half stop bits are taken is the device's to say; this line is none");
+                QSKIP("the device decides whether it takes one and a half stop bits, and this line is no device");
             QCOMPARE(accepted, *taken);
         }
         LinePeer modem;
