@@ -124,8 +124,8 @@ windows-try: windows-package
 	scripts/windows-try.sh $(WINDOWS_APP_BUILD) $(BUILD)/tools/genpro-sim docs
 
 # The window tests built for Windows and run through Wine with the "windows" platform plugin,
-# under a virtual X server; their modem is behind COM5 (tools/genpro/ptymodem_windows.cpp). The suites take
-# under a minute (docs/windows.md).
+# under a virtual X server; their modem is behind COM5 (tools/genpro/ptymodem_windows.cpp). The
+# suites take under a minute (docs/windows.md).
 test-windows-app: windows
 	cmake --build $(WINDOWS_APP_BUILD) -j$(JOBS)
 	scripts/wine-prefix.sh $(WINDOWS_APP_BUILD)/wineprefix $(WINDOWS_APP_BUILD)/ports
