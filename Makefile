@@ -124,8 +124,8 @@ windows-try: windows-package
 	scripts/windows-try.sh $(WINDOWS_APP_BUILD) $(BUILD)/tools/genpro-sim docs
 
 # The window tests built for Windows and run through Wine with the "windows" platform plugin,
-# under a virtual X server; their modem is behind COM5 (tools/genpro/ptymodem_windows.cpp). The suites take
-# under a minute (docs/windows.md).
+# under a virtual X server; their modem is behind COM5 (tools/genpro/ptymodem_windows.cpp). The
+# suites take under a minute (docs/windows.md).
 test-windows-app: windows
 	cmake --build $(WINDOWS_APP_BUILD) -j$(JOBS)
 	scripts/wine-prefix.sh $(WINDOWS_APP_BUILD)/wineprefix $(WINDOWS_APP_BUILD)/ports
@@ -143,7 +143,7 @@ test-sanitize: test-deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	cd $(SANITIZE_BUILD) && \
 		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
-		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j$(JOBS) -LE slow
 
@@ -180,10 +180,10 @@ slow-test: test-deps build
 # file was left as. As root (the in-place run plays an ordinary user in a read-only folder).
 KILL_ROUNDS ?= 400
 kill-saves: build
-	$(BUILD)/tests/killsaves $(BUILD)/kill-saves/atomic $(KILL_ROUNDS)
-	$(BUILD)/tests/killsaves $(BUILD)/kill-saves/in-place $(KILL_ROUNDS) in-place
-	$(BUILD)/tests/killsaves $(BUILD)/kill-saves/state $(KILL_ROUNDS) state
-	$(BUILD)/tests/killsaves $(BUILD)/kill-saves/first-start $(KILL_ROUNDS) first-start
+	$(BUILD)/tests/tools/killsaves $(BUILD)/kill-saves/atomic $(KILL_ROUNDS)
+	$(BUILD)/tests/tools/killsaves $(BUILD)/kill-saves/in-place $(KILL_ROUNDS) in-place
+	$(BUILD)/tests/tools/killsaves $(BUILD)/kill-saves/state $(KILL_ROUNDS) state
+	$(BUILD)/tests/tools/killsaves $(BUILD)/kill-saves/first-start $(KILL_ROUNDS) first-start
 
 # A simulated modem on a pseudo-terminal; start the tool with PENDRAK_EXTRA_PORTS set to the path it prints.
 sim: build

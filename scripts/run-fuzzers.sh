@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$build/findings"
 export QT_QPA_PLATFORM=offscreen
 # Memory that libraries below Qt keep for the whole process (fontconfig) is not a finding.
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"
   echo "== fuzz_$t for ${seconds} s"

@@ -54,8 +54,8 @@ if [ "${1:-}" != --session ]; then
   echo "Start menu: ${shortcut#"$WINEPREFIX/"}"
   "$sandboxed" wine reg query "$uninstall_key" | tr -d '\r' | grep -E 'DisplayName|DisplayVersion|DisplayIcon|UninstallString'
 
-  # The session runs while tests/winepty.py plays COM5 with the simulator, keeping what it receives.
-  python3 "$source_dir/tests/winepty.py" "$try/ports" --tap "$try/com5-received" --modem "$sim" --follow-stdin \
+  # The session runs while tests/tools/winepty.py plays COM5 with the simulator, keeping what it receives.
+  python3 "$source_dir/tests/tools/winepty.py" "$try/ports" --tap "$try/com5-received" --modem "$sim" --follow-stdin \
     -- "$0" --session "$out" "$try"
 
   echo "the simulator received through COM5 (as C escapes):"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix the Windows tests run in, once: a fresh Windows in WINEPREFIX (in the
-# build tree), with COM5 and COM6 mapped to links in PORTS that tests/winepty.py points at
+# build tree), with COM5 and COM6 mapped to links in PORTS that tests/tools/winepty.py points at
 # pseudo-terminals, Wine's own fonts in its Fonts folder, ClearType, and windows that need no window
 # manager.
 # Every Wine command runs in the sandbox that hides the real serial ports.

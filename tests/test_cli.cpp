@@ -1,5 +1,3 @@
-#include "clirunner.h"
-#include "filecontent.h"
 #include "genpro/ptymodem.h"
 #include "i18n/cp1252.h"
 #include "modem/commandtable.h"
@@ -7,8 +5,10 @@
 #include "modem/sequencecommands.h"
 #include "record/sessionrecord.h"
 #include "serial/serialport.h"
-#include "testenvironment.h"
-#include "testsupport.h"
+#include "support/clirunner.h"
+#include "support/filecontent.h"
+#include "support/testenvironment.h"
+#include "support/testsupport.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "config/configfile.h"
 #include "genpro/ptymodem.h"
 #include "modem/modemtypes.h"
-#include "sequencetest.h"
+#include "support/sequencetest.h"
 
 #include <QTemporaryDir>
 

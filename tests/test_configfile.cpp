@@ -1,10 +1,10 @@
-#include "asuser.h"
 #include "config/configfile.h"
 #include "config/filesystem.h"
-#include "english.h"
-#include "filecontent.h"
 #include "modem/configurationset.h"
-#include "testsupport.h"
+#include "support/asuser.h"
+#include "support/english.h"
+#include "support/filecontent.h"
+#include "support/testsupport.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

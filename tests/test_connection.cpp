@@ -1,9 +1,9 @@
 #include "app/glyphbutton.h"
 #include "config/configfile.h"
 #include "config/toolsettings.h"
-#include "filecontent.h"
 #include "i18n/cp1252.h"
 #include "support/answerstest.h"
+#include "support/filecontent.h"
 
 #include <QDir>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // Both programs turn core dumps off before anything else: the core of a process that held the
 // SMTP password holds it too. Each runs as a child that would be allowed to dump a core (its limit
 // raised before it starts), and its limit is read once it has answered, before it is reaped.
-#include "testenvironment.h"
+#include "support/testenvironment.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

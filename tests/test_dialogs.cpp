@@ -3,7 +3,7 @@
 #include "config/configfile.h"
 #include "genpro/ptymodem.h"
 #include "i18n/cp1252.h"
-#include "windowtest.h"
+#include "support/windowtest.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "config/toolsettings.h"
-#include "filecontent.h"
 #include "support/answerstest.h"
+#include "support/filecontent.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -4,9 +4,9 @@
 #include "config/filesystem.h"
 #include "config/rememberedstate.h"
 #include "config/toolsettings.h"
-#include "english.h"
-#include "filecontent.h"
 #include "modem/configurationset.h"
+#include "support/english.h"
+#include "support/filecontent.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "app/historylineedit.h"
 #include "app/mainwindow.h"
 #include "app/stepverdicts.h"
-#include "windowtest.h"
+#include "support/windowtest.h"
 
 #include <QAction>
 #include <QClipboard>

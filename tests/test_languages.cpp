@@ -6,7 +6,7 @@
 #include "i18n/addedtexts.h"
 #include "i18n/languages.h"
 #include "i18n/phrase.h"
-#include "windowtest.h"
+#include "support/windowtest.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -3,8 +3,8 @@
 #include "genpro/ptymodem.h"
 #include "i18n/cp1252.h"
 #include "modem/commandtable.h"
-#include "testsupport.h"
-#include "windowtest.h"
+#include "support/testsupport.h"
+#include "support/windowtest.h"
 
 #include <QClipboard>
 #include <QLineEdit>

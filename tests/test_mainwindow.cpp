@@ -2,7 +2,7 @@
 #include "app/glyphbutton.h"
 #include "app/mainwindow.h"
 #include "genpro/ptymodem.h"
-#include "windowtest.h"
+#include "support/windowtest.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

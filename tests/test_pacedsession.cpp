@@ -1,5 +1,5 @@
-#include "clirunner.h"
-#include "replaymodem.h"
+#include "support/clirunner.h"
+#include "support/replaymodem.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 // it is labelled slow and left out of the default run: `make slow-test` runs it.
 #include "app/mainwindow.h"
 #include "genpro/ptymodem.h"
-#include "windowsupport.h"
+#include "support/windowsupport.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #include "config/rememberedstate.h"
-#include "filecontent.h"
+#include "support/filecontent.h"
 
 #include <QApplication>
 #include <QDir>

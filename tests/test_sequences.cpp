@@ -4,7 +4,7 @@
 #include "config/configfile.h"
 #include "genpro/ptymodem.h"
 #include "link/modemlink.h"
-#include "sequencetest.h"
+#include "support/sequencetest.h"
 
 #include <QCheckBox>
 #include <QComboBox>

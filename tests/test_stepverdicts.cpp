@@ -1,8 +1,8 @@
 #include "app/glyphbutton.h"
 #include "app/mainwindow.h"
 #include "app/stepverdicts.h"
-#include "replaymodem.h"
-#include "windowtest.h"
+#include "support/replaymodem.h"
+#include "support/windowtest.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

@@ -1,5 +1,5 @@
-#include "clirunner.h"
 #include "record/terminaltext.h"
+#include "support/clirunner.h"
 
 #include <QJsonDocument>
 #include <QtTest>

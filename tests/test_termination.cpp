@@ -6,7 +6,7 @@
 #include "app/messagebox.h"
 #include "app/terminationsignals.h"
 #include "serial/serialport.h"
-#include "testsupport.h"
+#include "support/testsupport.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 // Window captions as the window system shows them, read back from it (showntitle_*.cpp).
-#include "showntitle.h"
-#include "windowtest.h"
+#include "support/showntitle.h"
+#include "support/windowtest.h"
 
 #include <QDialog>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
-#include "asuser.h"
 #include "config/toolsettings.h"
-#include "english.h"
-#include "filecontent.h"
 #include "modem/commandtable.h"
 #include "modem/modemtypes.h"
+#include "support/asuser.h"
+#include "support/english.h"
+#include "support/filecontent.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -3,12 +3,12 @@
 #include "app/stepverdicts.h"
 #include "config/configfile.h"
 #include "config/filesystem.h"
-#include "filecontent.h"
 #include "genpro/ptymodem.h"
 #include "i18n/cp1252.h"
 #include "record/sessionrecord.h"
-#include "sequencetest.h"
 #include "support/answermenu.h"
+#include "support/filecontent.h"
+#include "support/sequencetest.h"
 
 #include <QCryptographicHash>
 #include <QDir>

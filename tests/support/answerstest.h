@@ -1,12 +1,11 @@
 #pragma once
 
-#include "../testsupport.h"
-#include "../windowtest.h"
-#include "answermenu.h"
-
 #include "app/mainwindow.h"
 #include "link/modemlink.h"
 #include "serial/serialport.h"
+#include "support/answermenu.h"
+#include "support/testsupport.h"
+#include "support/windowtest.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

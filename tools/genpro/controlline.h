@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-// The Windows tests' line to tests/winepty.py, which plays the pseudo-terminal behind COM5: COM6,
+// The Windows tests' line to tests/tools/winepty.py, which plays the pseudo-terminal behind COM5: COM6,
 // one command out, one answer line back.
 class ControlLine
 {

@@ -10,7 +10,7 @@
 // A simulated modem on the other side of a serial line: the program under test opens slavePath()
 // as its serial port; everything it writes goes through the simulator, whose answers come back on
 // the line. On Linux the line is a pseudo-terminal of this process. Under Wine it is COM5, whose
-// Linux side tests/winepty.py plays: this object asks it over COM6 for what arrived and has the
+// Linux side tests/tools/winepty.py plays: this object asks it over COM6 for what arrived and has the
 // answers sent back, so the same tests run on both.
 class PtyModem : public QObject
 {

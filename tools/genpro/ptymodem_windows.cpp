@@ -8,7 +8,7 @@
 #include <cctype>
 
 // The program under test opens COM5, which Wine maps to a pseudo-terminal on the Linux side;
-// tests/winepty.py plays that terminal and keeps what arrives. Every few milliseconds the line
+// tests/tools/winepty.py plays that terminal and keeps what arrives. Every few milliseconds the line
 // asks it over COM6, the control line, for the bytes that arrived.
 class PtyModem::Line
 {

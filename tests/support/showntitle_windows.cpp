@@ -1,5 +1,5 @@
 // Captions read back from the Windows window itself (GetWindowTextW), as its title bar shows them.
-#include "showntitle.h"
+#include "support/showntitle.h"
 
 #include <QGuiApplication>
 #include <QWidget>

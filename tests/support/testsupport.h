@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testenvironment.h"
+#include "support/testenvironment.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -79,6 +79,7 @@ public:
     QString slavePath() const { return m_path; }
     std::string path() const { return m_path.toStdString(); }
     int master() const { return m_master; }
+    int slave() const { return m_slave; }
 
     void write(const QByteArray &bytes) const
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testenvironment.h"
+#include "support/testenvironment.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Captions read back from the X server with xprop (_NET_WM_NAME, which the window manager shows).
-#include "showntitle.h"
+#include "support/showntitle.h"
 
 #include <QGuiApplication>
 #include <QProcess>

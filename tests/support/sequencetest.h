@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/sequencerunner.h"
-#include "windowtest.h"
+#include "support/windowtest.h"
 
 #include <QCheckBox>
 

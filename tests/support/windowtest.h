@@ -4,7 +4,7 @@
 #include "app/messagebox.h"
 #include "config/toolsettings.h"
 #include "genpro/ptymodem.h"
-#include "windowsupport.h"
+#include "support/windowsupport.h"
 
 #include <QFile>
 #include <QLineEdit>
