@@ -3,7 +3,7 @@
 #include "link/modemlink.h"
 #include "modem/modemtypes.h"
 #include "serial/serialport.h"
-#include "testsupport.h"
+#include "support/testsupport.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
