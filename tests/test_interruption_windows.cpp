@@ -1,0 +1,71 @@
+// The console's control events reach pendrak-cli's event loop as Linux's signals do: each as a
+// request on the thread the session lives on (the system calls the handler on a thread of its
+// own), with the status the signal has there.
+#include "cli/interruption.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <windows.h>
+
+class TestInterruptionWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Run by ctest through Wine the test may have no console; the events need one.
+        DWORD mode = 0;
+        if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+            ::AllocConsole();
+    }
+
+    void controlEventEndsTheSession_data()
+    {
+        QTest::addColumn<int>("event");
+        QTest::newRow("Ctrl+C") << int(CTRL_C_EVENT);
+        QTest::newRow("Ctrl+Break") << int(CTRL_BREAK_EVENT);
+    }
+
+    void controlEventEndsTheSession()
+    {
+        QFETCH(int, event);
+        Interruption interruption;
+        QThread *takenOn = nullptr;
+        connect(&interruption, &Interruption::requested, this, [&] { takenOn = QThread::currentThread(); });
+        QSignalSpy requested(&interruption, &Interruption::requested);
+        QVERIFY2(::GenerateConsoleCtrlEvent(DWORD(event), 0), "no console event could be sent");
+        QVERIFY(requested.wait(5000));
+        QCOMPARE(takenOn, QThread::currentThread());
+        QCOMPARE(interruption.exitStatus(), 130);
+    }
+
+    // Once the session is over, the console's events are the system's again: the next Interruption
+    // takes them, and the first request's status is the one kept.
+    void eachInterruptionTakesItsOwn()
+    {
+        {
+            Interruption first;
+        }
+        Interruption second;
+        QSignalSpy requested(&second, &Interruption::requested);
+        QVERIFY(::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0));
+        QVERIFY(requested.wait(5000));
+        second.requestFromOutputClosed();
+        QCOMPARE(second.exitStatus(), 130);
+    }
+
+    void outputClosedEndsAsOnLinux()
+    {
+        Interruption interruption;
+        QSignalSpy requested(&interruption, &Interruption::requested);
+        interruption.requestFromOutputClosed();
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(interruption.exitStatus(), 141); // 128 + SIGPIPE
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInterruptionWindows)
+#include "test_interruption_windows.moc"
