@@ -105,7 +105,7 @@ QString shownJsonText(const QByteArray &json)
 
 } // namespace
 
-QByteArray shownJson(const QByteArray &json) { return shownJsonText(json).toLocal8Bit(); }
+QByteArray shownJson(const QByteArray &json) { return shownJsonText(json).toUtf8(); }
 
 void writeLines(std::FILE *stream, const QStringList &lines)
 {

@@ -33,7 +33,7 @@ QString escapedBytes(const QByteArray &bytes);
 
 // JSON, which escapes C0 controls, quotes and backslashes itself, with every other character
 // that is not printable as a \uHHHH escape: JSON holds such characters only inside its strings,
-// where the escape means the same.
+// where the escape means the same. UTF-8, as JSON is; writeJson writes it as text.
 QByteArray shownJson(const QByteArray &json);
 
 // Each line escaped and ended by a line break, as writeText writes; written whole, a NUL cuts

@@ -16,10 +16,10 @@ class TestInterruptionWindows : public QObject
 private slots:
     void initTestCase()
     {
-        // Run by ctest through Wine the test may have no console; the events need one.
+        // The events go to the processes of a console (under Wine, one shown on a terminal:
+        // tests/scripts/on-terminal.sh).
         DWORD mode = 0;
-        if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode))
-            ::AllocConsole();
+        QVERIFY2(::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode), "no console");
     }
 
     void controlEventEndsTheSession_data()

@@ -16,13 +16,14 @@ while [ "$1" != -- ]; do
   shift
 done
 shift
-# script(1) gives the command a terminal of its own and keeps what it printed there.
+# script(1) gives the command a terminal of its own and passes on what it printed there (its own
+# record, which names the command, goes nowhere).
 command=
 for word in "$@"; do
   command="$command '$(printf '%s' "$word" | sed "s/'/'\\\\''/g")'"
 done
 status=0
-script -qec "$command" "$output.typescript" </dev/null >/dev/null || status=$?
+script -qec "$command" /dev/null </dev/null >"$output.typescript" || status=$?
 echo "status $status; the terminal got:"
 cat -v "$output.typescript"
 test "$status" -eq "$expected" || { echo "expected status $expected"; exit 1; }
