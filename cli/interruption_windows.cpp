@@ -74,7 +74,8 @@ bool Interruption::install()
             return false;
         // Posted, not called: the handler's thread is not the one the session lives on.
         g_post = [this](int status) {
-            QMetaObject::invokeMethod(this, [this, status] { take(status); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, status] { take(status); }, Qt::QueuedConnection);
         };
     }
     // A process started to ignore Ctrl+C (a new process group) keeps ignoring it; Ctrl+Break and

@@ -12,4 +12,8 @@ bool standardInputIsTerminal()
     return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
-void readStandardInputAsBytes() { ::_setmode(::_fileno(stdin), _O_BINARY); }
+void readStandardInputAsBytes()
+{
+    if (const int fd = ::_fileno(stdin); fd >= 0) // none where the program was started without one
+        ::_setmode(fd, _O_BINARY);
+}

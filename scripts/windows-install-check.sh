@@ -45,7 +45,7 @@ echo "silent install: $(cd "$installed" && ls | tr '\n' ' ')"
 [ "$(user_path)" = "$own" ] || fail "the PATH changed without /ADDTOPATH: $(user_path)"
 # The installed pendrak-cli runs and answers (its help, status 0).
 help=$("$sandboxed" wine "$installed/pendrak-cli.exe" --help | tr -d '\r')
-grep -q '^Usage: pendrak-cli' <<<"$help" || grep -q 'pendrak-cli' <<<"$help" || fail "the installed pendrak-cli gave no help"
+grep -q '^  pendrak-cli send-all ' <<<"$help" || fail "the installed pendrak-cli gave no help"
 echo "installed pendrak-cli --help: status 0, $(wc -l <<<"$help") lines"
 uninstall
 [ ! -e "$installed/pendrak-cli.exe" ] || fail "the uninstaller left pendrak-cli.exe"
