@@ -90,8 +90,8 @@ qt=$$(scripts/build-qt-mingw.sh cmake/mingw-w64-x86_64.cmake $(QT_JOBS) $(2) | t
 		-DPENDRAK_NATIVE_SIMULATOR=$(CURDIR)/$(BUILD)/tools/genpro-sim >/dev/null
 endef
 
-# The parts without a window (serial/, i18n/, modem/, config/) built for 64-bit Windows with
-# MinGW-w64 and their tests run through Wine. QtCore and QtTest for MinGW are built from Debian's
+# The parts without a window (serial/, i18n/, modem/, config/, record/) and pendrak-cli built for
+# 64-bit Windows with MinGW-w64 and their tests run through Wine. QtCore and QtTest for MinGW are built from Debian's
 # qt6-base source the first time (about 15 minutes) into a cache outside the tree
 # (/var/cache/pendrak-qt-mingw as root, else ~/.cache/pendrak-qt-mingw; PENDRAK_QT_MINGW_CACHE
 # moves it). The Linux build gives the simulated modem the serial tests talk to. Every Wine
@@ -106,12 +106,12 @@ test-windows: deps windows-deps $(BUILD)/CMakeCache.txt
 
 # The program for 64-bit Windows: $(WINDOWS_APP_BUILD)/app/pendrak.exe, linked statically (Qt, the
 # "windows" platform plugin, the compiler's runtime), so it runs from a folder with nothing else
-# installed; with its version record and icon. QtGui and QtWidgets for MinGW are built once into
+# installed; with its version record and icon. And $(WINDOWS_APP_BUILD)/cli/pendrak-cli.exe. QtGui and QtWidgets for MinGW are built once into
 # the cache beside the one of make test-windows (about 40-60 minutes; "gui" in its name).
 windows: deps windows-app-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS) --target genpro-sim
 	$(call mingw_configure,$(WINDOWS_APP_BUILD),gui,-DPENDRAK_WINDOWS_APP=ON)
-	cmake --build $(WINDOWS_APP_BUILD) -j$(JOBS) --target pendrak
+	cmake --build $(WINDOWS_APP_BUILD) -j$(JOBS) --target pendrak pendrak-cli
 
 # The installer $(WINDOWS_APP_BUILD)/pendrak-<version>-setup.exe (NSIS) and the plain
 # pendrak-<version>-windows-x64.zip.
@@ -125,12 +125,14 @@ windows-try: windows-package
 
 # The window tests built for Windows and run through Wine with the "windows" platform plugin,
 # under a virtual X server; their modem is behind COM5 (tools/genpro/ptymodem_windows.cpp). The
-# suites take under a minute (docs/windows.md).
-test-windows-app: windows
+# suites take under a minute (docs/windows.md). Then the installer, silently installed and
+# uninstalled in a fresh Wine prefix (scripts/windows-install-check.sh).
+test-windows-app: windows-package
 	cmake --build $(WINDOWS_APP_BUILD) -j$(JOBS)
 	scripts/wine-prefix.sh $(WINDOWS_APP_BUILD)/wineprefix $(WINDOWS_APP_BUILD)/ports
 	cd $(WINDOWS_APP_BUILD) && WINEDEBUG=-all xvfb-run -a -s "-screen 0 1024x768x24" \
 		$(CURDIR)/scripts/wine-ctest.sh wineprefix wineserver.log --output-on-failure -L window
+	xvfb-run -a -s "-screen 0 1024x768x24" scripts/windows-install-check.sh $(WINDOWS_APP_BUILD)
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer; any report
 # ends the test that made it, and so fails the run.

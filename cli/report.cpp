@@ -72,9 +72,10 @@ void Report::progress(int done, int total)
         return;
     constexpr int kWidth = 30;
     const int filled = done * kWidth / total;
-    std::fprintf(m_err, "\r[%s%s] %d/%d", QByteArray(filled, '#').constData(),
-                 QByteArray(kWidth - filled, '.').constData(), done, total);
-    std::fflush(m_err);
+    TerminalText::writeText(m_err, QStringLiteral("\r[%1%2] %3/%4")
+                                       .arg(QString(filled, u'#'), QString(kWidth - filled, u'.'))
+                                       .arg(done)
+                                       .arg(total));
     m_barShown = true;
 }
 
@@ -82,8 +83,7 @@ void Report::clearProgress()
 {
     if (!m_barShown)
         return;
-    std::fputs("\r\033[K", m_err);
-    std::fflush(m_err);
+    TerminalText::writeText(m_err, u"\r\x1b[K"_qs);
     m_barShown = false;
 }
 
@@ -96,8 +96,7 @@ void Report::print(const QStringList &lines)
 void Report::printJson(const QJsonObject &object)
 {
     clearProgress();
-    TerminalText::writeBytes(m_out,
-                             TerminalText::shownJson(QJsonDocument(object).toJson(QJsonDocument::Compact)) + '\n');
+    TerminalText::writeJson(m_out, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 void Report::answer(const QByteArray &bytes, qint64 notKept)

@@ -3,3 +3,5 @@
 #include <unistd.h>
 
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+void readStandardInputAsBytes() { } // POSIX turns nothing

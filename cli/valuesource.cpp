@@ -56,6 +56,7 @@ std::optional<QString> read(const QString &from, Phrase *error)
         if (standardInputIsTerminal())
             return refuse(AddedText::CliValueFromTerminal);
         // Up to the line end: a writer that keeps the pipe open does not keep the run waiting.
+        readStandardInputAsBytes();
         errno = 0;
         line = firstLine([] { return std::getc(stdin); });
         if (std::ferror(stdin))

@@ -76,7 +76,9 @@ QString escapedBytes(const QByteArray &bytes)
     return out;
 }
 
-QByteArray shownJson(const QByteArray &json)
+namespace {
+
+QString shownJsonText(const QByteArray &json)
 {
     const QString text = QString::fromUtf8(json);
     QString out;
@@ -98,16 +100,22 @@ QByteArray shownJson(const QByteArray &json)
         if (pair)
             appendCode(out, u"\\u", text[++i].unicode(), 4);
     }
-    return out.toLocal8Bit();
+    return out;
 }
+
+} // namespace
+
+QByteArray shownJson(const QByteArray &json) { return shownJsonText(json).toUtf8(); }
 
 void writeLines(std::FILE *stream, const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines)
         text += escaped(line) + u'\n';
-    writeBytes(stream, text.toLocal8Bit());
+    writeText(stream, text);
 }
+
+void writeJson(std::FILE *stream, const QByteArray &json) { writeText(stream, shownJsonText(json) + u'\n'); }
 
 void writeBytes(std::FILE *stream, const QByteArray &bytes)
 {

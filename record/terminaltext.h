@@ -33,14 +33,21 @@ QString escapedBytes(const QByteArray &bytes);
 
 // JSON, which escapes C0 controls, quotes and backslashes itself, with every other character
 // that is not printable as a \uHHHH escape: JSON holds such characters only inside its strings,
-// where the escape means the same.
+// where the escape means the same. UTF-8, as JSON is; writeJson writes it as text.
 QByteArray shownJson(const QByteArray &json);
 
-// Each line escaped and ended by a line break, in the locale's encoding; written whole, a NUL
-// cuts nothing.
+// Each line escaped and ended by a line break, as writeText writes; written whole, a NUL cuts
+// nothing.
 void writeLines(std::FILE *stream, const QStringList &lines);
-// Bytes as they are, whole: the program's own (JSON already shown, the progress bar).
+// A document of JSON as shownJson shows it, and a line break.
+void writeJson(std::FILE *stream, const QByteArray &json);
+// Bytes as they are, whole.
 void writeBytes(std::FILE *stream, const QByteArray &bytes);
+// Text of the program's own (escaped already, or the progress bar), whole: on POSIX in the locale's
+// encoding; on Windows as characters to a console (whose code page has no euro sign or has it
+// elsewhere), and as UTF-8 to a file or a pipe. The one platform part (terminaltext_posix.cpp,
+// terminaltext_windows.cpp).
+void writeText(std::FILE *stream, const QString &text);
 
 // A text of the program's own that spans lines (its help), as the lines writeLines takes.
 QStringList linesOf(const QString &ownText);

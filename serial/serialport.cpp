@@ -2,8 +2,9 @@
 // the line takes, what a call does with no port open, the received bytes served from one read per
 // batch, and a failed device reported as a lost line once what was read from it is served. The
 // platform's backend (backend.h) only makes the system calls.
-#include "serial/backend.h"
 #include "serial/serialport.h"
+
+#include "serial/backend.h"
 
 #include <algorithm>
 #include <climits>

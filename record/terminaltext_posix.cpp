@@ -1,0 +1,3 @@
+#include "record/terminaltext.h"
+
+void TerminalText::writeText(std::FILE *stream, const QString &text) { writeBytes(stream, text.toLocal8Bit()); }
