@@ -216,7 +216,7 @@ void MainWindow::setupWindow()
     applyLanguage(startLanguage(QLocale::system()));
     qApp->installEventFilter(this);
 
-    for (int type = 0; type < Modem::ModemTypeCount; ++type)
+    for (const Modem::ModemType type : Modem::AllModemTypes)
         ui->modemTypeList->addItem(Modem::modemTypeName(type));
     ui->parameterList->setCurrentIndex(0);
     ui->modemTypeList->setCurrentIndex(Modem::GenPro25e);
@@ -350,8 +350,8 @@ void MainWindow::onModemTypePicked(int index)
 {
     if (!Modem::isModemType(index))
         return;
-    m_modemType = index;
-    m_baudIndex = Modem::baudIndexFor(index);
+    m_modemType = Modem::ModemType(index);
+    m_baudIndex = Modem::baudIndexFor(m_modemType);
 }
 
 void MainWindow::onInfoClicked()
@@ -677,7 +677,7 @@ void MainWindow::onSendClicked()
 
 std::optional<I18n::Phrase> MainWindow::withheldFields() const
 {
-    if (!Modem::CommandTable::isRow(m_fieldsRow) || !Modem::isModemType(m_fieldsType))
+    if (!Modem::CommandTable::isRow(m_fieldsRow))
         return std::nullopt;
     const std::optional<Modem::Setting> setting = m_table.withheldSetting(m_fieldsRow, m_fieldsType);
     if (!setting)

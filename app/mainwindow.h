@@ -53,7 +53,7 @@ public:
     explicit MainWindow(const ToolSettings &settings = {}, const QString &statePath = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    int modemType() const { return m_modemType; }
+    Modem::ModemType modemType() const { return m_modemType; }
     int baudIndex() const { return m_baudIndex; }
     const Modem::CommandTable &commandTable() const { return m_table; }
     I18n::Language language() const { return m_language; }
@@ -171,7 +171,7 @@ private:
     RememberedState m_remembered;
     ModemLink *m_link;
     Modem::CommandTable m_table;
-    int m_modemType = Modem::GenPro25e;
+    Modem::ModemType m_modemType = Modem::GenPro25e;
     int m_baudIndex = 0;
     I18n::Language m_language = I18n::Language::English;
     QtTranslations m_qtTranslations;
@@ -194,7 +194,7 @@ private:
     int m_fieldsSent = -1;                // the command fields' latest line
     int m_expertSent = -1;                // the expert Send's latest line
     int m_fieldsRow = -1; // the row and modem type whose command the fields were filled with
-    int m_fieldsType = Modem::GenPro25e;
+    Modem::ModemType m_fieldsType = Modem::GenPro25e;
     InfoWindow *m_infoWindow = nullptr; // the secondary windows: made when first opened
     IdentityDialog *m_identityDialog = nullptr;
     PhoneNumberDialog *m_phoneDialog = nullptr;

@@ -14,12 +14,12 @@ PacedLine paced(Modem::LineToSend line, int pauseAfterMs = 0)
 
 } // namespace
 
-PacedLine fromSend(const Modem::Send &send, int type, int pauseAfterMs)
+PacedLine fromSend(const Modem::Send &send, Modem::ModemType type, int pauseAfterMs)
 {
     return paced(Modem::lineFromSend(send, type), pauseAfterMs);
 }
 
-std::vector<PacedLine> fromSequence(const std::vector<Modem::SequenceCommand> &commands, int type)
+std::vector<PacedLine> fromSequence(const std::vector<Modem::SequenceCommand> &commands, Modem::ModemType type)
 {
     std::vector<PacedLine> lines;
     for (const Modem::SequenceCommand &command : commands)
@@ -27,7 +27,7 @@ std::vector<PacedLine> fromSequence(const std::vector<Modem::SequenceCommand> &c
     return lines;
 }
 
-std::optional<PacedLine> fromTyped(const QString &text, const Modem::CommandTable &table, int type)
+std::optional<PacedLine> fromTyped(const QString &text, const Modem::CommandTable &table, Modem::ModemType type)
 {
     std::optional<Modem::LineToSend> line = Modem::lineFromTyped(text, table, type);
     if (!line)
@@ -35,7 +35,7 @@ std::optional<PacedLine> fromTyped(const QString &text, const Modem::CommandTabl
     return paced(std::move(*line));
 }
 
-std::optional<int> secretValueRow(const QString &command, const Modem::CommandTable &table, int type)
+std::optional<int> secretValueRow(const QString &command, const Modem::CommandTable &table, Modem::ModemType type)
 {
     for (int row = 0; row < Modem::RowCount; ++row) {
         const QString &own = table.cell(row, type).command;
@@ -48,7 +48,7 @@ std::optional<int> secretValueRow(const QString &command, const Modem::CommandTa
 QStringList secretValueCommands(const Modem::CommandTable &table)
 {
     QStringList commands;
-    for (int type = 0; type < Modem::ModemTypeCount; ++type) {
+    for (const Modem::ModemType type : Modem::AllModemTypes) {
         for (int row = 0; row < Modem::RowCount; ++row) {
             const QString &command = table.cell(row, type).command;
             if (secretValueRow(command, table, type) == row)
@@ -58,7 +58,7 @@ QStringList secretValueCommands(const Modem::CommandTable &table)
     return commands;
 }
 
-std::optional<PacedLine> withSecretValue(int row, const QString &value, const Modem::CommandTable &table, int type)
+std::optional<PacedLine> withSecretValue(int row, const QString &value, const Modem::CommandTable &table, Modem::ModemType type)
 {
     if (!Modem::sendsAsTyped(value))
         return std::nullopt;

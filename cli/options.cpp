@@ -21,9 +21,9 @@ constexpr ActionName kActions[] = {
     {u"send-all", Options::Action::SendAll},
 };
 
-std::optional<int> typeOf(const QString &text)
+std::optional<Modem::ModemType> typeOf(const QString &text)
 {
-    for (int type = 0; type < Modem::ModemTypeCount; ++type) {
+    for (const Modem::ModemType type : Modem::AllModemTypes) {
         // "erco&gener GenPro24e", "GenPro24e" and "24e" all name it.
         const QString name = Modem::modemTypeName(type);
         for (const QString &form : {name, name.section(u' ', -1), name.right(3)}) {
@@ -80,7 +80,7 @@ std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *
             if (a == u"--port") {
                 options.port = *v;
             } else if (a == u"--type") {
-                const std::optional<int> type = typeOf(*v);
+                const std::optional<Modem::ModemType> type = typeOf(*v);
                 if (!type)
                     return refuse(error, {AddedText::CliBadType, {*v}});
                 options.type = *type;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "i18n/phrase.h"
+#include "modem/modemtypes.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,7 @@ struct Options {
     enum class Action { Help, Ports, Send, Autoset, SendAll };
     Action action = Action::Help;
     QString port;
-    int type = 1; // GenPro25e, as the window starts
+    Modem::ModemType type = Modem::GenPro25e; // as the window starts
     bool typeGiven = false;
     bool invert = false;
     bool stopOnError = false;

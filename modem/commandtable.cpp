@@ -90,7 +90,7 @@ CommandTable::CommandTable(const CommandDefaults &defaults)
     : m_withheld(defaults.withheld)
 {
     for (int row = 0; row < RowCount; ++row) {
-        for (int type = 0; type < ModemTypeCount; ++type) {
+        for (const ModemType type : AllModemTypes) {
             const RawCell &raw = kTable[row][type];
             m_cells[row][type] = {fromRaw(raw.command), fromRaw(raw.userValue), fromRaw(raw.appendix)};
         }
@@ -105,7 +105,7 @@ CommandTable::CommandTable(const CommandDefaults &defaults)
     }
 }
 
-std::optional<Setting> CommandTable::withheldSetting(int row, int type) const
+std::optional<Setting> CommandTable::withheldSetting(int row, ModemType type) const
 {
     for (const SettingCell &s : kSettingCells) {
         if (s.row == row && s.type == type && m_withheld[std::size_t(s.setting)])
@@ -114,13 +114,13 @@ std::optional<Setting> CommandTable::withheldSetting(int row, int type) const
     return std::nullopt;
 }
 
-const CommandCell &CommandTable::cell(int row, int type) const
+const CommandCell &CommandTable::cell(int row, ModemType type) const
 {
     Q_ASSERT(isRow(row) && isModemType(type));
     return m_cells[row][type];
 }
 
-bool CommandTable::holdsSecret(int row, int type, Part part)
+bool CommandTable::holdsSecret(int row, ModemType type, Part part)
 {
     for (const SettingCell &s : kSettingCells) {
         if (s.row == row && s.type == type && s.part == part)
@@ -129,7 +129,7 @@ bool CommandTable::holdsSecret(int row, int type, Part part)
     return false;
 }
 
-void CommandTable::setUserValue(int row, int type, const QString &value)
+void CommandTable::setUserValue(int row, ModemType type, const QString &value)
 {
     Q_ASSERT(isRow(row) && isModemType(type));
     m_cells[row][type].userValue = value;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modem/modemtypes.h"
+
 #include <QString>
 
 #include <array>
@@ -61,15 +63,15 @@ public:
 
     static bool isRow(int row) { return row >= 0 && row < RowCount; }
     // The SMS-control access code and the SMTP password: shown masked, never in the clear.
-    static bool holdsSecret(int row, int type, Part part);
+    static bool holdsSecret(int row, ModemType type, Part part);
 
     // The setting of `row` for `type` that could not be read, if the row carries one: such a row
     // is never sent.
-    std::optional<Setting> withheldSetting(int row, int type) const;
+    std::optional<Setting> withheldSetting(int row, ModemType type) const;
 
     // row 0-40, type 0-1
-    const CommandCell &cell(int row, int type) const;
-    void setUserValue(int row, int type, const QString &value);
+    const CommandCell &cell(int row, ModemType type) const;
+    void setUserValue(int row, ModemType type, const QString &value);
 
 private:
     std::array<std::array<CommandCell, 2>, RowCount> m_cells;

@@ -23,7 +23,7 @@ bool sendsAsTyped(const QString &text)
                         [](char byte) { return std::uint8_t(byte) < 0x20 || byte == 0x7F; });
 }
 
-LineToSend lineFromSend(const Send &send, int type)
+LineToSend lineFromSend(const Send &send, ModemType type)
 {
     LineToSend line;
     const CommandCell &cell = send.cell;
@@ -42,7 +42,7 @@ LineToSend lineFromSend(const Send &send, int type)
     return line;
 }
 
-std::optional<LineToSend> lineFromTyped(const QString &text, const CommandTable &table, int type)
+std::optional<LineToSend> lineFromTyped(const QString &text, const CommandTable &table, ModemType type)
 {
     if (!sendsAsTyped(text))
         return std::nullopt;

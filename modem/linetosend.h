@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modem/commandtable.h"
+#include "modem/modemtypes.h"
 #include "modem/sends.h"
 
 #include <QByteArray>
@@ -22,13 +23,13 @@ struct LineToSend {
 };
 
 // A send of the command table.
-LineToSend lineFromSend(const Send &send, int type);
+LineToSend lineFromSend(const Send &send, ModemType type);
 
 // A line the user typed. Nothing when it is empty, holds a control character or a character that
 // the modem's code page lacks: it would not reach the modem as typed. Where it is one of the
 // table's commands that carry a secret, the part in the secret's place is masked, whatever the
 // user typed there.
-std::optional<LineToSend> lineFromTyped(const QString &text, const CommandTable &table, int type);
+std::optional<LineToSend> lineFromTyped(const QString &text, const CommandTable &table, ModemType type);
 
 // Whether `text` reaches the modem as it is: not empty, no control character (a CR would end the
 // line early), nothing that the modem's code page lacks.

@@ -4,7 +4,7 @@
 
 namespace Modem {
 
-int baudIndexFor(int type)
+int baudIndexFor(ModemType type)
 {
     Q_ASSERT(isModemType(type));
     return ModemTypes[type].baudIndex;
@@ -16,7 +16,7 @@ int baudRate(int baudIndex)
     return BaudRateList[baudIndex];
 }
 
-QString modemTypeName(int type)
+QString modemTypeName(ModemType type)
 {
     Q_ASSERT(isModemType(type));
     return QString::fromUtf16(ModemTypes[type].listText);

@@ -9,6 +9,7 @@ namespace Modem {
 
 enum ModemType { GenPro24e = 0, GenPro25e = 1 };
 constexpr int ModemTypeCount = 2;
+constexpr std::array<ModemType, ModemTypeCount> AllModemTypes = {GenPro24e, GenPro25e};
 
 // The standard rates a BaudIndex points into.
 constexpr std::array<int, 15> BaudRateList
@@ -27,9 +28,9 @@ constexpr std::array<ModemTypeInfo, ModemTypeCount> ModemTypes = {{
 constexpr bool isModemType(int type) { return type >= 0 && type < ModemTypeCount; }
 
 // BaudIndex for a modem type (6 for the GenPro24e, 12 for the GenPro25e).
-int baudIndexFor(int type);
+int baudIndexFor(ModemType type);
 int baudRate(int baudIndex);
-QString modemTypeName(int type);
+QString modemTypeName(ModemType type);
 
 // Line settings shared by both types.
 constexpr int NoParity = 0;

@@ -2,15 +2,15 @@
 
 namespace Modem {
 
-Send tableSend(const CommandTable &table, int row, int type) { return {row, table.cell(row, type), true}; }
+Send tableSend(const CommandTable &table, int row, ModemType type) { return {row, table.cell(row, type), true}; }
 
-Send valueSend(const CommandTable &table, int row, int type, const QString &value)
+Send valueSend(const CommandTable &table, int row, ModemType type, const QString &value)
 {
     const CommandCell &cell = table.cell(row, type);
     return {row, {cell.command, value, cell.appendix}, false};
 }
 
-std::optional<Send> stepSend(const ScheduleStep &step, const CommandTable &table, int type, bool invert,
+std::optional<Send> stepSend(const ScheduleStep &step, const CommandTable &table, ModemType type, bool invert,
                              const ConfigurationSet &set)
 {
     switch (step.action) {
@@ -39,28 +39,28 @@ std::optional<Send> stepSend(const ScheduleStep &step, const CommandTable &table
     return std::nullopt;
 }
 
-Send phoneNumberSend(const CommandTable &table, int type, int slot, const QString &number)
+Send phoneNumberSend(const CommandTable &table, ModemType type, int slot, const QString &number)
 {
     return valueSend(table, FirstPhoneRow + slot - 1, type, withoutBlanks(number));
 }
 
-Send deletePhoneNumberSend(const CommandTable &table, int type, int slot)
+Send deletePhoneNumberSend(const CommandTable &table, ModemType type, int slot)
 {
     const int row = FirstDeletePhoneRow + slot - 1;
     return valueSend(table, row, type, table.cell(row, type).userValue);
 }
 
-Send identitySend(const CommandTable &table, int type, const QString &identity)
+Send identitySend(const CommandTable &table, ModemType type, const QString &identity)
 {
     return valueSend(table, IdentityRow, type, identity);
 }
 
-Send smsTextSend(const CommandTable &table, int type, int channel, const QString &text)
+Send smsTextSend(const CommandTable &table, ModemType type, int channel, const QString &text)
 {
     return valueSend(table, FirstSmsTextRow + channel - 1, type, text);
 }
 
-void storeLoadedSet(CommandTable &table, int type, const ConfigurationSet &set)
+void storeLoadedSet(CommandTable &table, ModemType type, const ConfigurationSet &set)
 {
     table.setUserValue(IdentityRow, type, set.identity);
     for (int slot = 1; slot <= ConfigurationSet::PhoneSlots; ++slot)

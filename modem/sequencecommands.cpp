@@ -4,7 +4,7 @@
 
 namespace Modem {
 
-std::vector<SequenceCommand> sequenceCommands(Sequence sequence, const CommandTable &table, int type, bool invert,
+std::vector<SequenceCommand> sequenceCommands(Sequence sequence, const CommandTable &table, ModemType type, bool invert,
                                               const ConfigurationSet &set)
 {
     const std::span<const ScheduleStep> steps = sequence == Sequence::Autoset ? autosetSchedule() : sendAllSchedule();

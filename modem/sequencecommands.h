@@ -2,6 +2,7 @@
 
 #include "modem/commandtable.h"
 #include "modem/configurationset.h"
+#include "modem/modemtypes.h"
 #include "modem/sends.h"
 
 #include <vector>
@@ -24,7 +25,7 @@ struct SequenceCommand {
 
 // Every command of `sequence` for `type`, "invert alert" and `set`, as the window's schedule sends
 // them: each step once, in order, those whose condition holds.
-std::vector<SequenceCommand> sequenceCommands(Sequence sequence, const CommandTable &table, int type, bool invert,
+std::vector<SequenceCommand> sequenceCommands(Sequence sequence, const CommandTable &table, ModemType type, bool invert,
                                               const ConfigurationSet &set);
 
 } // namespace Modem

@@ -269,7 +269,7 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         QFETCH(QString, shown);
-        const std::unique_ptr<PtyPair> line = connectToPlayedModem(1);
+        const std::unique_ptr<PtyPair> line = connectToPlayedModem(Modem::GenPro25e);
         if (!before.isEmpty())
             arrive(*line, before);
         QVERIFY(!shownWhole().isEmpty());
@@ -311,13 +311,13 @@ private slots:
         QFETCH(QByteArray, second);
         QFETCH(QString, firstShown);
         QFETCH(QString, secondShown);
-        const std::unique_ptr<PtyPair> one = connectToPlayedModem(1);
+        const std::unique_ptr<PtyPair> one = connectToPlayedModem(Modem::GenPro25e);
         arrive(*one, first);
         QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);
-        const std::unique_ptr<PtyPair> two = connectToPlayedModem(0);
+        const std::unique_ptr<PtyPair> two = connectToPlayedModem(Modem::GenPro24e);
         arrive(*two, second);
-        const QString firstLine = connectLine(1, one->slavePath());
-        const QString secondLine = connectLine(0, two->slavePath());
+        const QString firstLine = connectLine(Modem::GenPro25e, one->slavePath());
+        const QString secondLine = connectLine(Modem::GenPro24e, two->slavePath());
         QCOMPARE(shownWhole(), firstLine + u'\n' + firstShown + secondLine + u'\n' + secondShown);
 
         // The two lines of the Connects, and only they, are grey and slanted.

@@ -235,18 +235,18 @@ private slots:
     void resetsWaitAsTheWindowDoes_data()
     {
         QTest::addColumn<Modem::Sequence>("sequence");
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<QList<int>>("pauses");
-        QTest::newRow("Autoset 24e") << Modem::Sequence::Autoset << 0 << QList<int>{3900, 3900};
-        QTest::newRow("Autoset 25e: no SMS control row") << Modem::Sequence::Autoset << 1 << QList<int>{4800, 3900};
-        QTest::newRow("Send All 24e") << Modem::Sequence::SendAll << 0 << QList<int>{3800, 3800};
-        QTest::newRow("Send All 25e") << Modem::Sequence::SendAll << 1 << QList<int>{4600, 3800};
+        QTest::newRow("Autoset 24e") << Modem::Sequence::Autoset << Modem::GenPro24e << QList<int>{3900, 3900};
+        QTest::newRow("Autoset 25e: no SMS control row") << Modem::Sequence::Autoset << Modem::GenPro25e << QList<int>{4800, 3900};
+        QTest::newRow("Send All 24e") << Modem::Sequence::SendAll << Modem::GenPro24e << QList<int>{3800, 3800};
+        QTest::newRow("Send All 25e") << Modem::Sequence::SendAll << Modem::GenPro25e << QList<int>{4600, 3800};
     }
 
     void resetsWaitAsTheWindowDoes()
     {
         QFETCH(Modem::Sequence, sequence);
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(QList<int>, pauses);
         const Modem::CommandTable table;
         QList<int> found;

@@ -32,14 +32,14 @@ private slots:
     // same order, for each type, with and without "invert alert", and a set with empty numbers.
     void theCommandLineSendsWhatTheWindowSends_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<bool>("invert");
         QTest::addColumn<bool>("sendAll");
-        for (const int type : {0, 1}) {
+        for (const Modem::ModemType type : Modem::AllModemTypes) {
             for (const bool invert : {false, true}) {
                 for (const bool sendAll : {false, true}) {
                     const QString name
-                        = u"%1 %2%3"_qs.arg(type ? u"25e"_qs : u"24e"_qs, sendAll ? u"Send All"_qs : u"Autoset"_qs,
+                        = u"%1 %2%3"_qs.arg(type == Modem::GenPro25e ? u"25e"_qs : u"24e"_qs, sendAll ? u"Send All"_qs : u"Autoset"_qs,
                                             invert ? u" inverted"_qs : QString());
                     QTest::newRow(qPrintable(name)) << type << invert << sendAll;
                 }
@@ -49,7 +49,7 @@ private slots:
 
     void theCommandLineSendsWhatTheWindowSends()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(bool, invert);
         QFETCH(bool, sendAll);
         ConfigurationSet set = ConfigurationSet::initial();

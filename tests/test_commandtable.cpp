@@ -14,37 +14,37 @@ private slots:
     void commandOfRow_data()
     {
         QTest::addColumn<int>("row");
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<QString>("command");
 
-        QTest::newRow("check modem") << 0 << 0 << QStringLiteral("ATI");
+        QTest::newRow("check modem") << 0 << Modem::GenPro24e << QStringLiteral("ATI");
         QTest::newRow("sms control 24e, access code from settings")
-            << 7 << 0 << QStringLiteral("AT+EGFM=1,\"SMS_CONTROL\",\"8170\"");
-        QTest::newRow("sms control 25e is empty") << 7 << 1 << QString();
-        QTest::newRow("identity 24e") << 8 << 0 << QStringLiteral("AT+EGIDT=\"TARSEL\"");
-        QTest::newRow("identity 25e") << 8 << 1 << QStringLiteral("AT+EGIDT=0,\"TARSEL\"");
-        QTest::newRow("number 1 24e") << 9 << 0 << QStringLiteral("AT+EGPHN=1,\"1234567890\",128");
-        QTest::newRow("number 1 25e") << 9 << 1 << QStringLiteral("AT+EGPHN=1,\"1234567890\",1");
-        QTest::newRow("number 5 25e") << 13 << 1 << QStringLiteral("AT+EGPHN=5,\"5678901234\",1");
-        QTest::newRow("alarm input 1 meets its value") << 14 << 0 << QStringLiteral("AT+EGINP=1,1,00005,\"O\",\"S\"");
-        QTest::newRow("inverted input 3 25e") << 19 << 1 << QStringLiteral("AT+EGINP=3,1,00005,\"C\",\"S\",1,0");
-        QTest::newRow("sms text 2 24e") << 21 << 0 << QStringLiteral("AT+EGINP=2,\"C\",\"ALERT CHANNEL 2\"");
-        QTest::newRow("sms text 2 25e") << 21 << 1 << QStringLiteral("AT+EGINP=2,\"C\",\"ALERT CHANNEL 2\",1");
-        QTest::newRow("delete 3 24e") << 26 << 0 << QStringLiteral("AT+EGPHN=3");
-        QTest::newRow("delete 3 25e") << 26 << 1 << QStringLiteral("AT+EGPHN=3,\"\"");
-        QTest::newRow("phone list 24e is empty") << 30 << 0 << QString();
-        QTest::newRow("phone list 25e") << 32 << 1 << QStringLiteral("AT+EGINP=3,\"P\",\"1-5\"");
-        QTest::newRow("smtp show 24e is empty") << 34 << 0 << QString();
-        QTest::newRow("smtp port") << 35 << 1 << QStringLiteral("AT+EGSMTP=25");
-        QTest::newRow("smtp host 24e: a lone quote") << 36 << 0 << QStringLiteral("\"");
-        QTest::newRow("smtp host 25e") << 36 << 1 << QStringLiteral("AT+EGSMTPHN=\"smtp.example.com\"");
-        QTest::newRow("smtp address") << 37 << 1 << QStringLiteral("AT+EGSMTPSE=\"alarm@example.com\"");
-        QTest::newRow("smtp sender") << 38 << 1 << QStringLiteral("AT+EGSMTPSN=\"Tarsel AC\"");
-        QTest::newRow("smtp user is the address") << 39 << 1 << QStringLiteral("AT+EGSMTPUN=\"alarm@example.com\"");
-        QTest::newRow("smtp password") << 40 << 1 << QStringLiteral("AT+EGSMTPPW=\"908172\"");
-        QTest::newRow("smtp password 24e") << 40 << 0 << QStringLiteral("\"");
+            << 7 << Modem::GenPro24e << QStringLiteral("AT+EGFM=1,\"SMS_CONTROL\",\"8170\"");
+        QTest::newRow("sms control 25e is empty") << 7 << Modem::GenPro25e << QString();
+        QTest::newRow("identity 24e") << 8 << Modem::GenPro24e << QStringLiteral("AT+EGIDT=\"TARSEL\"");
+        QTest::newRow("identity 25e") << 8 << Modem::GenPro25e << QStringLiteral("AT+EGIDT=0,\"TARSEL\"");
+        QTest::newRow("number 1 24e") << 9 << Modem::GenPro24e << QStringLiteral("AT+EGPHN=1,\"1234567890\",128");
+        QTest::newRow("number 1 25e") << 9 << Modem::GenPro25e << QStringLiteral("AT+EGPHN=1,\"1234567890\",1");
+        QTest::newRow("number 5 25e") << 13 << Modem::GenPro25e << QStringLiteral("AT+EGPHN=5,\"5678901234\",1");
+        QTest::newRow("alarm input 1 meets its value") << 14 << Modem::GenPro24e << QStringLiteral("AT+EGINP=1,1,00005,\"O\",\"S\"");
+        QTest::newRow("inverted input 3 25e") << 19 << Modem::GenPro25e << QStringLiteral("AT+EGINP=3,1,00005,\"C\",\"S\",1,0");
+        QTest::newRow("sms text 2 24e") << 21 << Modem::GenPro24e << QStringLiteral("AT+EGINP=2,\"C\",\"ALERT CHANNEL 2\"");
+        QTest::newRow("sms text 2 25e") << 21 << Modem::GenPro25e << QStringLiteral("AT+EGINP=2,\"C\",\"ALERT CHANNEL 2\",1");
+        QTest::newRow("delete 3 24e") << 26 << Modem::GenPro24e << QStringLiteral("AT+EGPHN=3");
+        QTest::newRow("delete 3 25e") << 26 << Modem::GenPro25e << QStringLiteral("AT+EGPHN=3,\"\"");
+        QTest::newRow("phone list 24e is empty") << 30 << Modem::GenPro24e << QString();
+        QTest::newRow("phone list 25e") << 32 << Modem::GenPro25e << QStringLiteral("AT+EGINP=3,\"P\",\"1-5\"");
+        QTest::newRow("smtp show 24e is empty") << 34 << Modem::GenPro24e << QString();
+        QTest::newRow("smtp port") << 35 << Modem::GenPro25e << QStringLiteral("AT+EGSMTP=25");
+        QTest::newRow("smtp host 24e: a lone quote") << 36 << Modem::GenPro24e << QStringLiteral("\"");
+        QTest::newRow("smtp host 25e") << 36 << Modem::GenPro25e << QStringLiteral("AT+EGSMTPHN=\"smtp.example.com\"");
+        QTest::newRow("smtp address") << 37 << Modem::GenPro25e << QStringLiteral("AT+EGSMTPSE=\"alarm@example.com\"");
+        QTest::newRow("smtp sender") << 38 << Modem::GenPro25e << QStringLiteral("AT+EGSMTPSN=\"Tarsel AC\"");
+        QTest::newRow("smtp user is the address") << 39 << Modem::GenPro25e << QStringLiteral("AT+EGSMTPUN=\"alarm@example.com\"");
+        QTest::newRow("smtp password") << 40 << Modem::GenPro25e << QStringLiteral("AT+EGSMTPPW=\"908172\"");
+        QTest::newRow("smtp password 24e") << 40 << Modem::GenPro24e << QStringLiteral("\"");
         for (int separator : {6, 23, 29, 33}) {
-            for (int type : {0, 1})
+            for (const ModemType type : AllModemTypes)
                 QTest::addRow("separator %d type %d", separator, type) << separator << type << QString();
         }
     }
@@ -52,7 +52,7 @@ private slots:
     void commandOfRow()
     {
         QFETCH(int, row);
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(QString, command);
         const CommandTable table;
         QCOMPARE(table.cell(row, type).joined(), command);
@@ -62,7 +62,7 @@ private slots:
     {
         const CommandTable table;
         for (int row : {6, 23, 29, 33}) {
-            for (int type : {0, 1})
+            for (const ModemType type : AllModemTypes)
                 QCOMPARE(table.cell(row, type), CommandCell());
         }
     }
@@ -75,11 +75,11 @@ private slots:
         defaults.email = QStringLiteral("box@site.test");
         defaults.smtpPassword = QStringLiteral("123456");
         const CommandTable table(defaults);
-        QCOMPARE(table.cell(7, 0).appendix, QStringLiteral("\",\"4711\""));
-        QCOMPARE(table.cell(36, 1).userValue, defaults.smtpHost);
-        QCOMPARE(table.cell(37, 1).userValue, defaults.email);
-        QCOMPARE(table.cell(39, 1).userValue, defaults.email);
-        QCOMPARE(table.cell(40, 1).userValue, defaults.smtpPassword);
+        QCOMPARE(table.cell(7, GenPro24e).appendix, QStringLiteral("\",\"4711\""));
+        QCOMPARE(table.cell(36, GenPro25e).userValue, defaults.smtpHost);
+        QCOMPARE(table.cell(37, GenPro25e).userValue, defaults.email);
+        QCOMPARE(table.cell(39, GenPro25e).userValue, defaults.email);
+        QCOMPARE(table.cell(40, GenPro25e).userValue, defaults.smtpPassword);
     }
 
     void userValueStoreTouchesOneCell()

@@ -135,7 +135,7 @@ private slots:
         const QStringList atStart = enabledControls();
         QCOMPARE(atStart, (QStringList{u"portList"_qs, u"connectButton"_qs, u"modemTypeList"_qs, u"loadButton"_qs,
                                        u"saveButton"_qs, u"expertModeBox"_qs}));
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         QCOMPARE(enabledControls(),
                  (QStringList{u"disconnectButton"_qs, u"sendButton"_qs, u"autosetButton"_qs,
                               u"setPhoneNumbersButton"_qs, u"deletePhoneNumbersButton"_qs, u"setIdentityButton"_qs,
@@ -153,15 +153,15 @@ private slots:
 
     void lineSpeedFollowsTheModemType_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<int>("speed");
-        QTest::newRow("GenPro24e") << 0 << 9600;
-        QTest::newRow("GenPro25e") << 1 << 115200;
+        QTest::newRow("GenPro24e") << Modem::GenPro24e << 9600;
+        QTest::newRow("GenPro25e") << Modem::GenPro25e << 115200;
     }
 
     void lineSpeedFollowsTheModemType()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(int, speed);
         connectAs(type);
         QCOMPARE(modem->lineSpeed(), speed);
@@ -169,15 +169,15 @@ private slots:
 
     void expertSendWritesTheJoinedFieldsAndCr_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("GenPro24e") << 0 << QByteArray("AT+EGPHN=1,\"1234567890\",128\r");
-        QTest::newRow("GenPro25e") << 1 << QByteArray("AT+EGPHN=1,\"1234567890\",1\r");
+        QTest::newRow("GenPro24e") << Modem::GenPro24e << QByteArray("AT+EGPHN=1,\"1234567890\",128\r");
+        QTest::newRow("GenPro25e") << Modem::GenPro25e << QByteArray("AT+EGPHN=1,\"1234567890\",1\r");
     }
 
     void expertSendWritesTheJoinedFieldsAndCr()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(QByteArray, bytes);
         connectAs(type);
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
@@ -189,7 +189,7 @@ private slots:
 
     void anEmptySendWritesNothing()
     {
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
         pickEntry(child<QComboBox>("parameterList"), 7); // empty for the GenPro25e
         QTest::mouseClick(child("sendButton"), Qt::LeftButton);
@@ -201,7 +201,7 @@ private slots:
 
     void answersShowAsLines()
     {
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
         pickEntry(child<QComboBox>("parameterList"), 0);
         QTest::mouseClick(child("sendButton"), Qt::LeftButton);
@@ -282,7 +282,7 @@ private slots:
 
     void nonAsciiSurvivesBothWays()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
         pickEntry(child<QComboBox>("parameterList"), 8);
         auto *value = child<QLineEdit>("userValueField");
@@ -304,7 +304,7 @@ private slots:
         const QString path = dir.filePath(u"site.gsm"_qs);
         QVERIFY(ConfigFile::save(path, ConfigurationSet::initial(), nullptr));
 
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         QVERIFY(!child("sendAllButton")->isEnabled());
         window->loadFile(path); // loading while connected enables it at once
         QVERIFY(child("sendAllButton")->isEnabled());
@@ -360,7 +360,7 @@ private slots:
 
     void aPulledCableDisconnectsAtTheNextPoll()
     {
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         child<GlyphButton>("setIdentityButton")->setDone(true);
         modem->hangUp();
 
@@ -391,7 +391,7 @@ private slots:
 
     void aFailedSendIsNotReportedAsSent()
     {
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         modem->hangUp();
         QVERIFY(!window->sendRow(0));
     }
@@ -411,11 +411,11 @@ private slots:
         QVERIFY(window->dataLoaded());
         QCOMPARE(window->configurationSet(), set);
         const Modem::CommandTable &table = window->commandTable();
-        QCOMPARE(table.cell(9, 0).userValue, u"0171 23"_qs); // spaces kept
-        QCOMPARE(table.cell(8, 0).userValue, u"Pump"_qs);
-        QCOMPARE(table.cell(22, 0).userValue, u"Fire"_qs);
-        QCOMPARE(table.cell(10, 0).userValue, QString());
-        QCOMPARE(table.cell(9, 1).userValue, u"1234567890"_qs); // the other type keeps its defaults
+        QCOMPARE(table.cell(9, Modem::GenPro24e).userValue, u"0171 23"_qs); // spaces kept
+        QCOMPARE(table.cell(8, Modem::GenPro24e).userValue, u"Pump"_qs);
+        QCOMPARE(table.cell(22, Modem::GenPro24e).userValue, u"Fire"_qs);
+        QCOMPARE(table.cell(10, Modem::GenPro24e).userValue, QString());
+        QCOMPARE(table.cell(9, Modem::GenPro25e).userValue, u"1234567890"_qs); // the other type keeps its defaults
     }
 
     void fileErrorsAreShownAndChangeNothing()
@@ -452,19 +452,19 @@ private slots:
     // its values, in a box and in the display, and puts nothing on the line; other rows go out.
     void theExpertPanelRefusesWithheldRows_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("key");
-        QTest::newRow("access code") << 0 << 7 << u"AT+EGFM=1,\"SMS_CONTROL"_qs << u"commands/smsAccessCode"_qs;
-        QTest::newRow("SMTP host") << 1 << 36 << QString() << u"commands/smtpHost"_qs;
-        QTest::newRow("user name") << 1 << 39 << QString() << u"commands/email"_qs;
-        QTest::newRow("SMTP password") << 1 << 40 << QString() << u"commands/smtpPassword"_qs;
+        QTest::newRow("access code") << Modem::GenPro24e << 7 << u"AT+EGFM=1,\"SMS_CONTROL"_qs << u"commands/smsAccessCode"_qs;
+        QTest::newRow("SMTP host") << Modem::GenPro25e << 36 << QString() << u"commands/smtpHost"_qs;
+        QTest::newRow("user name") << Modem::GenPro25e << 39 << QString() << u"commands/email"_qs;
+        QTest::newRow("SMTP password") << Modem::GenPro25e << 40 << QString() << u"commands/smtpPassword"_qs;
     }
 
     void theExpertPanelRefusesWithheldRows()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(int, row);
         QFETCH(QString, shown);
         QFETCH(QString, key);
@@ -493,23 +493,23 @@ private slots:
     // are; its echo shows them masked as the command line's output does.
     void secretsAreMaskedInTheAnswers_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QString>("shown");
         QTest::newRow("access code, GenPro24e")
-            << 0 << 7 << QString() << QByteArray("AT+EGFM=1,\"SMS_CONTROL\",\"8170\"\r")
+            << Modem::GenPro24e << 7 << QString() << QByteArray("AT+EGFM=1,\"SMS_CONTROL\",\"8170\"\r")
             << u"AT+EGFM=1,\"SMS_CONTROL********\nOK\n"_qs;
         QTest::newRow("SMTP password, GenPro25e")
-            << 1 << 40 << QString() << QByteArray("AT+EGSMTPPW=\"908172\"\r") << u"AT+EGSMTPPW=\"******\"\nOK\n"_qs;
+            << Modem::GenPro25e << 40 << QString() << QByteArray("AT+EGSMTPPW=\"908172\"\r") << u"AT+EGSMTPPW=\"******\"\nOK\n"_qs;
         QTest::newRow("a password typed in its place")
-            << 1 << 40 << u"4938"_qs << QByteArray("AT+EGSMTPPW=\"4938\"\r") << u"AT+EGSMTPPW=\"****\"\nOK\n"_qs;
+            << Modem::GenPro25e << 40 << u"4938"_qs << QByteArray("AT+EGSMTPPW=\"4938\"\r") << u"AT+EGSMTPPW=\"****\"\nOK\n"_qs;
     }
 
     void secretsAreMaskedInTheAnswers()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(int, row);
         QFETCH(QString, typed);
         QFETCH(QByteArray, sent);
@@ -526,7 +526,7 @@ private slots:
 
     void aSecretSplitOverTwoReadsStaysMasked()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(int, row);
         QFETCH(QString, typed);
         QFETCH(QByteArray, sent);
@@ -559,7 +559,7 @@ private slots:
     void aHeldBackTailShowsWhenNothingFollows()
     {
         QFETCH(bool, disconnect);
-        const std::unique_ptr<PtyPair> line = connectToPlayedModem(1);
+        const std::unique_ptr<PtyPair> line = connectToPlayedModem(Modem::GenPro25e);
         QVERIFY(window->sendRow(40));
         const QByteArray sent = "AT+EGSMTPPW=\"908172\"\r";
         QCOMPARE(line->read(sent.size()), sent);
@@ -577,17 +577,17 @@ private slots:
     // them away. The window's title stays as it is.
     void theLineIsShownWhileConnected_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<QString>("settings");
         QTest::addColumn<bool>("pulled");
-        QTest::newRow("GenPro24e, Disconnect") << 0 << u"9600 8N1"_qs << false;
-        QTest::newRow("GenPro25e, Disconnect") << 1 << u"115200 8N1"_qs << false;
-        QTest::newRow("GenPro25e, cable pulled") << 1 << u"115200 8N1"_qs << true;
+        QTest::newRow("GenPro24e, Disconnect") << Modem::GenPro24e << u"9600 8N1"_qs << false;
+        QTest::newRow("GenPro25e, Disconnect") << Modem::GenPro25e << u"115200 8N1"_qs << false;
+        QTest::newRow("GenPro25e, cable pulled") << Modem::GenPro25e << u"115200 8N1"_qs << true;
     }
 
     void theLineIsShownWhileConnected()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(QString, settings);
         QFETCH(bool, pulled);
         auto *label = child<QLabel>("lineLabel");

@@ -148,7 +148,7 @@ private slots:
 
     void openingsRightAfterStart()
     {
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         Opened phone, sms, identity;
         phone = lookAndCancel("setPhoneNumbersButton");
         sms = lookAndCancel("setSmsTextButton");
@@ -171,7 +171,7 @@ private slots:
 
     void phoneEntry_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<QStringList>("stored"); // numbers 1 and 2 afterwards
         QTest::addColumn<QByteArray>("bytes");
@@ -179,30 +179,30 @@ private slots:
         const QStringList cancelled = {u"0171"_qs, u"s2"_qs, u"0892"_qs, u"cancel"_qs};
         const QStringList sent = {u"0171"_qs, u"s2"_qs, u"0892"_qs, u"send"_qs};
         QTest::newRow("two slots typed, Cancel: both kept, nothing sent")
-            << 0 << cancelled << QStringList{u"0171"_qs, u"0892"_qs} << QByteArray();
+            << Modem::GenPro24e << cancelled << QStringList{u"0171"_qs, u"0892"_qs} << QByteArray();
         QTest::newRow("two slots typed, Send: number 2 sent, GenPro24e")
-            << 0 << sent << QStringList{u"0171"_qs, u"0892"_qs} << QByteArray("AT+EGPHN=2,\"0892\",128\r");
+            << Modem::GenPro24e << sent << QStringList{u"0171"_qs, u"0892"_qs} << QByteArray("AT+EGPHN=2,\"0892\",128\r");
         QTest::newRow("two slots typed, Send: number 2 sent, GenPro25e")
-            << 1 << sent << QStringList{u"0171"_qs, u"0892"_qs} << QByteArray("AT+EGPHN=2,\"0892\",1\r");
+            << Modem::GenPro25e << sent << QStringList{u"0171"_qs, u"0892"_qs} << QByteArray("AT+EGPHN=2,\"0892\",1\r");
         QTest::newRow("blanks between digits are closed up")
-            << 1 << QStringList{u"12"_qs, u">"_qs, u">"_qs, u"34"_qs, u"send"_qs} << QStringList{u"1234"_qs, QString()}
+            << Modem::GenPro25e << QStringList{u"12"_qs, u">"_qs, u">"_qs, u"34"_qs, u"send"_qs} << QStringList{u"1234"_qs, QString()}
             << QByteArray("AT+EGPHN=1,\"1234\",1\r");
         QTest::newRow("blank field sends command and appendix only")
-            << 0 << QStringList{u"send"_qs} << QStringList{QString(), QString()} << QByteArray("AT+EGPHN=1,\"\",128\r");
+            << Modem::GenPro24e << QStringList{u"send"_qs} << QStringList{QString(), QString()} << QByteArray("AT+EGPHN=1,\"\",128\r");
         QTest::newRow("letters cannot be typed")
-            << 0 << QStringList{u"0a1+b"_qs, u"send"_qs} << QStringList{u"01"_qs, QString()}
+            << Modem::GenPro24e << QStringList{u"0a1+b"_qs, u"send"_qs} << QStringList{u"01"_qs, QString()}
             << QByteArray("AT+EGPHN=1,\"01\",128\r");
-        QTest::newRow("Enter confirms") << 0 << QStringList{u"55"_qs, u"enter"_qs} << QStringList{u"55"_qs, QString()}
+        QTest::newRow("Enter confirms") << Modem::GenPro24e << QStringList{u"55"_qs, u"enter"_qs} << QStringList{u"55"_qs, QString()}
                                         << QByteArray("AT+EGPHN=1,\"55\",128\r");
-        QTest::newRow("Escape cancels") << 0 << QStringList{u"55"_qs, u"escape"_qs} << QStringList{u"55"_qs, QString()}
+        QTest::newRow("Escape cancels") << Modem::GenPro24e << QStringList{u"55"_qs, u"escape"_qs} << QStringList{u"55"_qs, QString()}
                                         << QByteArray();
         QTest::newRow("the close box cancels")
-            << 0 << QStringList{u"55"_qs, u"close"_qs} << QStringList{u"55"_qs, QString()} << QByteArray();
+            << Modem::GenPro24e << QStringList{u"55"_qs, u"close"_qs} << QStringList{u"55"_qs, QString()} << QByteArray();
     }
 
     void phoneEntry()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(QStringList, actions);
         QFETCH(QStringList, stored);
         QFETCH(QByteArray, bytes);
@@ -226,7 +226,7 @@ private slots:
 
     void afterASendExpertModeShowsTheRow()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         run("setPhoneNumbersButton", {[&](QWidget *d) { play(d, {u"s3"_qs, u"089 1"_qs, u"send"_qs}); }});
         QTRY_COMPARE(modem->received(), QByteArray("AT+EGPHN=3,\"0891\",128\r"));
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
@@ -248,19 +248,19 @@ private slots:
 
     void deletion_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<QString>("dialogAction");
         QTest::addColumn<QMessageBox::StandardButton>("answer");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("Yes, GenPro24e") << 0 << u"send"_qs << QMessageBox::Yes << QByteArray("AT+EGPHN=3\r");
-        QTest::newRow("Yes, GenPro25e") << 1 << u"send"_qs << QMessageBox::Yes << QByteArray("AT+EGPHN=3,\"\"\r");
-        QTest::newRow("No") << 0 << u"send"_qs << QMessageBox::No << QByteArray();
-        QTest::newRow("Cancel in the dialog") << 0 << u"cancel"_qs << QMessageBox::NoButton << QByteArray();
+        QTest::newRow("Yes, GenPro24e") << Modem::GenPro24e << u"send"_qs << QMessageBox::Yes << QByteArray("AT+EGPHN=3\r");
+        QTest::newRow("Yes, GenPro25e") << Modem::GenPro25e << u"send"_qs << QMessageBox::Yes << QByteArray("AT+EGPHN=3,\"\"\r");
+        QTest::newRow("No") << Modem::GenPro24e << u"send"_qs << QMessageBox::No << QByteArray();
+        QTest::newRow("Cancel in the dialog") << Modem::GenPro24e << u"cancel"_qs << QMessageBox::NoButton << QByteArray();
     }
 
     void deletion()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(QString, dialogAction);
         QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(QByteArray, bytes);
@@ -304,24 +304,24 @@ private slots:
 
     void identity_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("spaces kept, GenPro24e")
-            << 0 << QStringList{u" Pump 7 "_qs, u"send"_qs} << u" Pump 7 "_qs << QByteArray("AT+EGIDT=\" Pump 7 \"\r");
-        QTest::newRow("GenPro25e") << 1 << QStringList{u"Gerät"_qs, u"send"_qs} << u"Gerät"_qs
+            << Modem::GenPro24e << QStringList{u" Pump 7 "_qs, u"send"_qs} << u" Pump 7 "_qs << QByteArray("AT+EGIDT=\" Pump 7 \"\r");
+        QTest::newRow("GenPro25e") << Modem::GenPro25e << QStringList{u"Gerät"_qs, u"send"_qs} << u"Gerät"_qs
                                    << QByteArray("AT+EGIDT=0,\"Ger\xE4t\"\r");
         QTest::newRow("typing stops at 20")
-            << 0 << QStringList{u"abcdefghijklmnopqrstuvwxyz"_qs, u"send"_qs} << u"abcdefghijklmnopqrst"_qs
+            << Modem::GenPro24e << QStringList{u"abcdefghijklmnopqrstuvwxyz"_qs, u"send"_qs} << u"abcdefghijklmnopqrst"_qs
             << QByteArray("AT+EGIDT=\"abcdefghijklmnopqrst\"\r");
         QTest::newRow("Cancel keeps the old identity")
-            << 0 << QStringList{u"New"_qs, u"cancel"_qs} << u"Old"_qs << QByteArray();
+            << Modem::GenPro24e << QStringList{u"New"_qs, u"cancel"_qs} << u"Old"_qs << QByteArray();
     }
 
     void identity()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(QStringList, actions);
         QFETCH(QString, stored);
         QFETCH(QByteArray, bytes);
@@ -349,21 +349,21 @@ private slots:
 
     void smsText_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("channel 2 with spaces, GenPro24e")
-            << 0 << QStringList{u"s2"_qs, u" Water high"_qs, u"send"_qs}
+            << Modem::GenPro24e << QStringList{u"s2"_qs, u" Water high"_qs, u"send"_qs}
             << QByteArray("AT+EGINP=2,\"C\",\"Alert Channel 2 Water high\"\r");
-        QTest::newRow("channel 2, GenPro25e") << 1 << QStringList{u"s2"_qs, u"!"_qs, u"send"_qs}
+        QTest::newRow("channel 2, GenPro25e") << Modem::GenPro25e << QStringList{u"s2"_qs, u"!"_qs, u"send"_qs}
                                               << QByteArray("AT+EGINP=2,\"C\",\"Alert Channel 2!\",1\r");
         QTest::newRow("typed then cancelled: stored, not sent")
-            << 0 << QStringList{u"s2"_qs, u" Water high"_qs, u"cancel"_qs} << QByteArray();
+            << Modem::GenPro24e << QStringList{u"s2"_qs, u" Water high"_qs, u"cancel"_qs} << QByteArray();
     }
 
     void smsText()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(QStringList, actions);
         QFETCH(QByteArray, bytes);
         connectAs(type);
@@ -380,7 +380,7 @@ private slots:
 
     void smsTypingStopsAt120()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         run("setSmsTextButton", {[&](QWidget *d) {
                 field(d)->clear();
                 typeText(field(d), QString(130, u'x'));
@@ -391,7 +391,7 @@ private slots:
 
     void captionsFollowTheLanguageAtTheNextOpening()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         QTest::mouseClick(child("germanFlag"), Qt::LeftButton);
         window->configurationSet().phoneNumber(1) = u"1"_qs;
         Opened phone, sms, identity, deleting;
@@ -426,7 +426,7 @@ private slots:
         set.identity = u"an identity longer than twenty"_qs;
         QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), set, nullptr));
         window->loadFile(dir.filePath(u"site.gsm"_qs));
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
 
         Opened phone1, phone2, sms;
         QString identityShown;
@@ -482,7 +482,7 @@ private slots:
         QFETCH(int, fileLine);
         QFETCH(QByteArray, saved);
         QFETCH(QString, shown);
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         QString afterPaste;
         const auto pasteOverAll = [&](QLineEdit *edit) {
             QGuiApplication::clipboard()->setText(pasted);
@@ -520,7 +520,7 @@ private slots:
 
     void aPasteOverTheLimitKeepsItsStart()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         QString identity, sms;
         const auto paste = [](QLineEdit *edit, const QString &text) {
             QGuiApplication::clipboard()->setText(text);
@@ -552,7 +552,7 @@ private slots:
     // grows by typing.
     void aLongLoadedTextNeverGrows()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         const QString longIdentity = QString(25, u'i');
         window->configurationSet().identity = longIdentity;
         QString afterTyping, afterBackspace;
@@ -602,7 +602,7 @@ private slots:
         file.write("---GSM-Modem Configurator---\r\n" + line + "\r\n0302222\r\n");
         file.close();
         window->loadFile(path);
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
 
         Opened opened;
         run("setPhoneNumbersButton", {[&](QWidget *d) {
@@ -631,7 +631,7 @@ private slots:
         file.write("---GSM-Modem Configurator---\r\n+49 30 1234\r\n+44 20\r\n");
         file.close();
         window->loadFile(path);
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
 
         Opened opened;
         run("setPhoneNumbersButton", {[&](QWidget *d) {

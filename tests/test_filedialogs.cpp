@@ -155,7 +155,7 @@ private slots:
     void savedAnswersAreTheOwnersAlone()
     {
         QFETCH(int, oldMode);
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         sendFromExpertPanel(40, u"493817"_qs);
         const QString shown = u"AT+EGSMTPPW=\"******\"\nOK\n"_qs;
         QTRY_COMPARE(answers(), shown);
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(int(st.st_mode & 07777), 0600);
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), (connectLine(1) + u'\n' + shown).toUtf8());
+        QCOMPARE(saved.readAll(), (connectLine(Modem::GenPro25e) + u'\n' + shown).toUtf8());
         QVERIFY(MessageBox::takeRecords().isEmpty());
     }
 
@@ -212,7 +212,7 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, clear);
         QTest::mouseClick(child(qPrintable(flag)), Qt::LeftButton);
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
         pickEntry(child<QComboBox>("parameterList"), 8);
         auto *value = child<QLineEdit>("userValueField");
@@ -240,7 +240,7 @@ private slots:
 
         QFile saved(dir.filePath(u"session.txt"_qs));
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), (connectLine(0) + u'\n' + shown).toUtf8());
+        QCOMPARE(saved.readAll(), (connectLine(Modem::GenPro24e) + u'\n' + shown).toUtf8());
         QVERIFY(MessageBox::takeRecords().isEmpty());
     }
 
@@ -248,7 +248,7 @@ private slots:
     // written as its name between U+27E8 and U+27E9, the letters as they came.
     void savedAnswersTellControlsApart()
     {
-        const std::unique_ptr<PtyPair> line = connectToPlayedModem(1);
+        const std::unique_ptr<PtyPair> line = connectToPlayedModem(Modem::GenPro25e);
         arrive(*line, "\x1b<ESC>ESC\x81x81\x07"
                       "BEL\r\n");
         QCOMPARE(answers(), u"ESC<ESC>ESCx81x81BELBEL\n"_qs);
@@ -258,7 +258,7 @@ private slots:
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(saved.readAll()),
-                 connectLine(1, line->slavePath()) + u"\n⟨ESC⟩<ESC>ESC⟨x81⟩x81⟨BEL⟩BEL\n"_qs);
+                 connectLine(Modem::GenPro25e, line->slavePath()) + u"\n⟨ESC⟩<ESC>ESC⟨x81⟩x81⟨BEL⟩BEL\n"_qs);
         QVERIFY(MessageBox::takeRecords().isEmpty());
     }
 
@@ -266,7 +266,7 @@ private slots:
     // is left behind: here its folder went away while the dialog was open.
     void answersThatCannotBeSavedAreReported()
     {
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
         pickEntry(child<QComboBox>("parameterList"), 0);
         QTest::mouseClick(child("sendButton"), Qt::LeftButton);

@@ -140,7 +140,7 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(QByteArray, bytes);
         QVERIFY(!freeLine()->isEnabled()); // nothing to send to before Connect
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         QVERIFY(freeLine()->isEnabled());
         QGuiApplication::clipboard()->setText(clipboard);
         typeAndEnter(freeLine(), keys);
@@ -153,7 +153,7 @@ private slots:
     // the display says why, and the line stays to be mended.
     void aLineTheModemCannotTakeIsNotSent()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         window->sendTypedLine(u"AT+X=\"\u6f22\""_qs);
         QVERIFY(display()->toPlainText().contains(u"code page"_qs));
         window->sendTypedLine(u"AT"_qs); // the line itself still works
@@ -181,7 +181,7 @@ private slots:
         QFETCH(QString, silence);
         QFETCH(Artwork::Glyph, glyph);
         QFETCH(QString, tip);
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         QVERIFY(!verdictMark()->isVisible());
         if (!refuse.isEmpty())
             modem->simulator().refuse(refuse, "+CME ERROR: 30");
@@ -205,7 +205,7 @@ private slots:
     // them not.
     void eachRefusalMarkedAtItsOwnAnswer()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         modem->simulator().refuse(u"AT+X*"_qs);
         for (const QString &line : {u"AT+X1"_qs, u"AT"_qs, u"AT+X2"_qs}) {
             typeAndEnter(freeLine(), line);
@@ -228,7 +228,7 @@ private slots:
     // The expert panel's Send shows the verdict on its line, on the button.
     void expertSendShowsItsVerdict()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         modem->simulator().refuse(u"ATI"_qs, "+CME ERROR: 4");
         auto *send = child<QPushButton>("sendButton");
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
@@ -243,7 +243,7 @@ private slots:
     // program shows the line and in the modem's echo.
     void aTypedSecretIsMasked()
     {
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         typeAndEnter(freeLine(), u"AT+EGSMTPPW=\"hunter2\""_qs);
         QTRY_COMPARE(modem->received(), QByteArray("AT+EGSMTPPW=\"hunter2\"\r"));
         QTRY_VERIFY(verdictMark()->toolTip().contains(u'\u2014'));
@@ -255,7 +255,7 @@ private slots:
     // what they look for. What the modem sends meanwhile leaves them where they are.
     void aLineOfOnesOwnShowsTheEnd()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         for (int i = 0; i < 60; ++i)
             window->sendTypedLine(u"AT"_qs);
         QTRY_VERIFY(display()->verticalScrollBar()->maximum() > 100);
@@ -273,7 +273,7 @@ private slots:
     // the next modem's answers are never taken for it.
     void disconnectEndsTheWait()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         modem->simulator().silence(u"AT+CSQ"_qs);
         window->stepVerdicts()->setTimeoutMs(60000);
         typeAndEnter(freeLine(), u"AT+CSQ"_qs);
@@ -290,7 +290,7 @@ private slots:
     // Disconnect greys the free line; what it held and its history stay for the next line.
     void disconnectGreysTheLine()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         typeAndEnter(freeLine(), u"AT"_qs);
         QTest::keyClicks(freeLine(), u"ATI"_qs);
         QTest::mouseClick(child("disconnectButton"), Qt::LeftButton);

@@ -174,7 +174,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         plugIn();
         openWindow();
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
     }
 
     void cleanup()
@@ -332,7 +332,7 @@ private slots:
         settings.commands.smtpHost = u"mail"_qs + kMark + u"host"_qs;
         window.reset();
         openWindow(settings);
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
         pickEntry(child<QComboBox>("parameterList"), 36); // the SMTP host
         QCOMPARE(child<QLineEdit>("userValueField")->text(), u"mail?host"_qs);
@@ -365,7 +365,7 @@ private slots:
         m_line = std::make_unique<DrainedLine>();
         qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(m_line->path()));
         openWindow();
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
 
         QString value;
         for (int i = 0; i < 4000; ++i)

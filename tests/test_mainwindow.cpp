@@ -279,25 +279,25 @@ private slots:
 
     void parameterPick_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<int>("row");
         QTest::addColumn<QStringList>("fields");
         QTest::newRow("number 1, GenPro24e")
-            << 0 << 9 << QStringList{u"AT+EGPHN=1,\""_qs, u"1234567890"_qs, u"\",128"_qs};
+            << Modem::GenPro24e << 9 << QStringList{u"AT+EGPHN=1,\""_qs, u"1234567890"_qs, u"\",128"_qs};
         QTest::newRow("number 1, GenPro25e")
-            << 1 << 9 << QStringList{u"AT+EGPHN=1,\""_qs, u"1234567890"_qs, u"\",1"_qs};
+            << Modem::GenPro25e << 9 << QStringList{u"AT+EGPHN=1,\""_qs, u"1234567890"_qs, u"\",1"_qs};
         QTest::newRow("sms control, GenPro24e")
-            << 0 << 7 << QStringList{u"AT+EGFM=1,\""_qs, u"SMS_CONTROL"_qs, u"\",\"8170\""_qs};
-        QTest::newRow("sms control, GenPro25e: empty") << 1 << 7 << QStringList{QString(), QString(), QString()};
-        QTest::newRow("alarm input 1") << 0 << 14
+            << Modem::GenPro24e << 7 << QStringList{u"AT+EGFM=1,\""_qs, u"SMS_CONTROL"_qs, u"\",\"8170\""_qs};
+        QTest::newRow("sms control, GenPro25e: empty") << Modem::GenPro25e << 7 << QStringList{QString(), QString(), QString()};
+        QTest::newRow("alarm input 1") << Modem::GenPro24e << 14
                                        << QStringList{u"AT+EGINP=1,"_qs, u"1,00005,\"O\",\"S\""_qs, QString()};
-        QTest::newRow("smtp host, GenPro24e: lone quote") << 0 << 36 << QStringList{QString(), QString(), u"\""_qs};
-        QTest::newRow("separator empties the fields") << 1 << 23 << QStringList{QString(), QString(), QString()};
+        QTest::newRow("smtp host, GenPro24e: lone quote") << Modem::GenPro24e << 36 << QStringList{QString(), QString(), u"\""_qs};
+        QTest::newRow("separator empties the fields") << Modem::GenPro25e << 23 << QStringList{QString(), QString(), QString()};
     }
 
     void parameterPick()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(int, row);
         QFETCH(QStringList, fields);
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);
@@ -317,19 +317,19 @@ private slots:
 
     void secretsAreNeverShownInTheClear_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<int>("row");
         QTest::addColumn<bool>("valueMasked");
         QTest::addColumn<bool>("appendixMasked");
-        QTest::newRow("access code, GenPro24e") << 0 << 7 << false << true;
-        QTest::newRow("SMTP password, GenPro25e") << 1 << 40 << true << false;
-        QTest::newRow("SMTP address") << 1 << 37 << false << false;
-        QTest::newRow("number 1") << 0 << 9 << false << false;
+        QTest::newRow("access code, GenPro24e") << Modem::GenPro24e << 7 << false << true;
+        QTest::newRow("SMTP password, GenPro25e") << Modem::GenPro25e << 40 << true << false;
+        QTest::newRow("SMTP address") << Modem::GenPro25e << 37 << false << false;
+        QTest::newRow("number 1") << Modem::GenPro24e << 9 << false << false;
     }
 
     void secretsAreNeverShownInTheClear()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(int, row);
         QFETCH(bool, valueMasked);
         QFETCH(bool, appendixMasked);

@@ -22,14 +22,14 @@ private slots:
     // The modem type's bit rate, 8N1, whatever the line was set to before.
     void openSetsTheTypesLine_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<int>("speed");
-        QTest::newRow("GenPro24e") << 0 << 9600;
-        QTest::newRow("GenPro25e") << 1 << 115200;
+        QTest::newRow("GenPro24e") << Modem::GenPro24e << 9600;
+        QTest::newRow("GenPro25e") << Modem::GenPro25e << 115200;
     }
     void openSetsTheTypesLine()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(int, speed);
         PtyPair line;
         termios before{};

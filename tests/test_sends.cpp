@@ -21,7 +21,7 @@ ConfigurationSet siteSet()
 
 // Every step of `schedule` that sends, as "<counter> <L|V> <command>": L for a row sent as listed,
 // V for a row sent with a value of the set.
-QStringList resolve(std::span<const ScheduleStep> schedule, int type, bool invert)
+QStringList resolve(std::span<const ScheduleStep> schedule, ModemType type, bool invert)
 {
     const CommandTable table;
     const ConfigurationSet set = siteSet();
@@ -53,7 +53,7 @@ private slots:
     void sequenceSteps_data()
     {
         QTest::addColumn<bool>("sendAll");
-        QTest::addColumn<int>("type");
+        QTest::addColumn<ModemType>("type");
         QTest::addColumn<bool>("invert");
         QTest::addColumn<QStringList>("sends");
 
@@ -81,16 +81,16 @@ private slots:
         for (const bool sendAll : {false, true}) {
             const char *name = sendAll ? "Send All" : "Autoset";
             QTest::addRow("%s, GenPro24e", name)
-                << sendAll << int(GenPro24e) << false
+                << sendAll << GenPro24e << false
                 << base24e + alerts("O", "") + phoneLists24e + (sendAll ? set24e : QStringList());
             QTest::addRow("%s, GenPro24e, inverted", name)
-                << sendAll << int(GenPro24e) << true
+                << sendAll << GenPro24e << true
                 << base24e + alerts("C", "") + phoneLists24e + (sendAll ? set24e : QStringList());
             QTest::addRow("%s, GenPro25e", name)
-                << sendAll << int(GenPro25e) << false
+                << sendAll << GenPro25e << false
                 << base25e + alerts("O", ",1,0") + phoneLists25e + (sendAll ? set25e : QStringList());
             QTest::addRow("%s, GenPro25e, inverted", name)
-                << sendAll << int(GenPro25e) << true
+                << sendAll << GenPro25e << true
                 << base25e + alerts("C", ",1,0") + phoneLists25e + (sendAll ? set25e : QStringList());
         }
     }
@@ -98,7 +98,7 @@ private slots:
     void sequenceSteps()
     {
         QFETCH(bool, sendAll);
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(bool, invert);
         QFETCH(QStringList, sends);
         QCOMPARE(resolve(sendAll ? sendAllSchedule() : autosetSchedule(), type, invert), sends);
@@ -106,23 +106,23 @@ private slots:
 
     void dialogSends_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<QString>("which");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("command");
-        QTest::newRow("number 2, GenPro24e") << 0 << u"phone"_qs << 10 << u"AT+EGPHN=2,\"08912\",128"_qs;
-        QTest::newRow("number 2, GenPro25e") << 1 << u"phone"_qs << 10 << u"AT+EGPHN=2,\"08912\",1"_qs;
-        QTest::newRow("delete 2, GenPro24e") << 0 << u"delete"_qs << 25 << u"AT+EGPHN=2"_qs;
-        QTest::newRow("delete 2, GenPro25e") << 1 << u"delete"_qs << 25 << u"AT+EGPHN=2,\"\""_qs;
-        QTest::newRow("identity, GenPro24e") << 0 << u"identity"_qs << 8 << u"AT+EGIDT=\" Tank 2 \""_qs;
-        QTest::newRow("identity, GenPro25e") << 1 << u"identity"_qs << 8 << u"AT+EGIDT=0,\" Tank 2 \""_qs;
-        QTest::newRow("SMS text 2, GenPro24e") << 0 << u"sms"_qs << 21 << u"AT+EGINP=2,\"C\",\"Fire out\""_qs;
-        QTest::newRow("SMS text 2, GenPro25e") << 1 << u"sms"_qs << 21 << u"AT+EGINP=2,\"C\",\"Fire out\",1"_qs;
+        QTest::newRow("number 2, GenPro24e") << Modem::GenPro24e << u"phone"_qs << 10 << u"AT+EGPHN=2,\"08912\",128"_qs;
+        QTest::newRow("number 2, GenPro25e") << Modem::GenPro25e << u"phone"_qs << 10 << u"AT+EGPHN=2,\"08912\",1"_qs;
+        QTest::newRow("delete 2, GenPro24e") << Modem::GenPro24e << u"delete"_qs << 25 << u"AT+EGPHN=2"_qs;
+        QTest::newRow("delete 2, GenPro25e") << Modem::GenPro25e << u"delete"_qs << 25 << u"AT+EGPHN=2,\"\""_qs;
+        QTest::newRow("identity, GenPro24e") << Modem::GenPro24e << u"identity"_qs << 8 << u"AT+EGIDT=\" Tank 2 \""_qs;
+        QTest::newRow("identity, GenPro25e") << Modem::GenPro25e << u"identity"_qs << 8 << u"AT+EGIDT=0,\" Tank 2 \""_qs;
+        QTest::newRow("SMS text 2, GenPro24e") << Modem::GenPro24e << u"sms"_qs << 21 << u"AT+EGINP=2,\"C\",\"Fire out\""_qs;
+        QTest::newRow("SMS text 2, GenPro25e") << Modem::GenPro25e << u"sms"_qs << 21 << u"AT+EGINP=2,\"C\",\"Fire out\",1"_qs;
     }
 
     void dialogSends()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(QString, which);
         QFETCH(int, row);
         QFETCH(QString, command);

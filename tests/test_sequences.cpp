@@ -129,18 +129,18 @@ private slots:
 
     void autoset_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<bool>("invert");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("GenPro24e: six commands") << 0 << false << kBase24e;
-        QTest::newRow("GenPro24e inverted") << 0 << true << kBase24eInverted;
-        QTest::newRow("GenPro25e: phone lists, no SMS control") << 1 << false << kBase25e;
-        QTest::newRow("GenPro25e inverted") << 1 << true << kBase25eInverted;
+        QTest::newRow("GenPro24e: six commands") << Modem::GenPro24e << false << kBase24e;
+        QTest::newRow("GenPro24e inverted") << Modem::GenPro24e << true << kBase24eInverted;
+        QTest::newRow("GenPro25e: phone lists, no SMS control") << Modem::GenPro25e << false << kBase25e;
+        QTest::newRow("GenPro25e inverted") << Modem::GenPro25e << true << kBase25eInverted;
     }
 
     void autoset()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(bool, invert);
         QFETCH(QByteArray, bytes);
         connectAs(type, invert);
@@ -161,7 +161,7 @@ private slots:
     // The access code that Autoset sends a GenPro24e is masked in the modem's echo.
     void autosetShowsTheAccessCodeMasked()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         QTest::mouseClick(child("autosetButton"), Qt::LeftButton);
         drive("autosetTimer", &SequenceRunner::onAutosetTick);
         QTRY_COMPARE(modem->received(), kBase24e);
@@ -175,7 +175,7 @@ private slots:
 
     void invertAlertIsReadOnEveryTick()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         QTest::mouseClick(child("autosetButton"), Qt::LeftButton);
         drive("autosetTimer", &SequenceRunner::onAutosetTick, 100); // up to and with input 1 (step 100, less 3 sends)
         child<QCheckBox>("invertAlertBox")->setChecked(true);
@@ -186,15 +186,15 @@ private slots:
 
     void sendAll_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("GenPro24e") << 0
+        QTest::newRow("GenPro24e") << Modem::GenPro24e
                                    << kBase24e
                                           + commands({"AT+EGPHN=1,\"01712345\",128", "AT+EGPHN=3,\"0891\",128",
                                                       "AT+EGPHN=2", "AT+EGPHN=4", "AT+EGPHN=5", "AT+EGIDT=\"\"",
                                                       "AT+EGINP=1,\"C\",\"\"", "AT+EGINP=2,\"C\",\"Door open\"",
                                                       "AT+EGINP=3,\"C\",\"\""});
-        QTest::newRow("GenPro25e") << 1
+        QTest::newRow("GenPro25e") << Modem::GenPro25e
                                    << kBase25e
                                           + commands({"AT+EGPHN=1,\"01712345\",1", "AT+EGPHN=3,\"0891\",1",
                                                       "AT+EGPHN=2,\"\"", "AT+EGPHN=4,\"\"", "AT+EGPHN=5,\"\"",
@@ -204,7 +204,7 @@ private slots:
 
     void sendAll()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(QByteArray, bytes);
         ConfigurationSet set = ConfigurationSet::initial();
         set.phoneNumber(1) = u"0171 234 5"_qs;
@@ -267,7 +267,7 @@ private slots:
             QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), ConfigurationSet::initial(), nullptr));
             window->loadFile(dir.filePath(u"site.gsm"_qs));
         }
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
 
         QTest::mouseClick(child(sendAll ? "sendAllButton" : "autosetButton"), Qt::LeftButton);
         if (sendAll)
@@ -318,7 +318,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), set, nullptr));
         window->loadFile(dir.filePath(u"site.gsm"_qs));
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         QVERIFY(child("autosetButton")->isEnabled() && child("sendAllButton")->isEnabled());
 
         QTest::mouseClick(child(first.toLatin1().constData()), Qt::LeftButton);
@@ -369,7 +369,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(ConfigFile::save(dir.filePath(u"site.gsm"_qs), set, nullptr));
         window->loadFile(dir.filePath(u"site.gsm"_qs));
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         if (!refused.isEmpty())
             modem->simulator().refuse(refused, "+CME ERROR: 21");
         if (!silent.isEmpty())
@@ -404,7 +404,7 @@ private slots:
     // Autoset's button shows what the modem made of this Autoset's lines: not an earlier run's tick.
     void autosetShowsItsOwnRun()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         auto *autoset = child<GlyphButton>("autosetButton");
         QTest::mouseClick(autoset, Qt::LeftButton);
         drive("autosetTimer", &SequenceRunner::onAutosetTick);
@@ -446,7 +446,7 @@ private slots:
         QTemporaryDir dir;
         loadSite(dir);
         const QHash<QString, bool> disconnected = enabledStates();
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         const QHash<QString, bool> connected = enabledStates();
         for (const char *name : kHeld) {
             if (qstrcmp(name, "commandField") != 0 && qstrcmp(name, "appendixField") != 0) // never typed into
@@ -515,7 +515,7 @@ private slots:
         QFETCH(QString, button);
         QTemporaryDir dir;
         loadSite(dir);
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
 
         const NextModal dialog([this](QWidget *) {
             clickThroughTheWindow("autosetButton");
@@ -556,7 +556,7 @@ private slots:
         const auto tick = timerId == "autosetTimer" ? &SequenceRunner::onAutosetTick : &SequenceRunner::onSendAllTick;
         QTemporaryDir dir;
         loadSite(dir);
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         auto *progress = child<QProgressBar>("sequenceProgress");
 
         QTest::mouseClick(child(button), Qt::LeftButton);
@@ -577,7 +577,7 @@ private slots:
 
     void disconnectInTheMiddleStopsTheSequence()
     {
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         window->configurationSet().phoneNumber(1) = u"1"_qs;
         child("sendAllButton")->setEnabled(true);
         QTest::mouseClick(child("sendAllButton"), Qt::LeftButton);
@@ -591,13 +591,13 @@ private slots:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QVERIFY(child("sequenceProgress")->isHidden());
         QVERIFY(!child<GlyphButton>("autosetButton")->isDone());
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         QVERIFY(child("autosetButton")->isEnabled());
     }
 
     void closingTheWindowInTheMiddleRestoresTheCursor()
     {
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         QTest::mouseClick(child("autosetButton"), Qt::LeftButton);
         drive("autosetTimer", &SequenceRunner::onAutosetTick, 20);
         QVERIFY(QApplication::overrideCursor());

@@ -107,7 +107,7 @@ private slots:
         QVERIFY(!replay->slavePath().isEmpty());
         qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(replay->slavePath()));
         openWindow();
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         window->stepVerdicts()->setTimeoutMs(kTimeoutMs);
         // The run's clock five times as fast: the last lines go out 0.2 s apart, as the window's
         // own clock has them 1 s apart, and the run takes 3.2 s instead of 16.

@@ -45,7 +45,7 @@ private slots:
     void mainWindowAndDialogs()
     {
         QTRY_COMPARE(shownTitle(window.get()), u"ZADEze"_qs);
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         QTRY_COMPARE(shownTitle(window.get()), u"ZADEze connected"_qs);
 
         QTest::mouseClick(child("infoButton"), Qt::LeftButton);

@@ -51,12 +51,12 @@ QStringList startAs(uid_t uid, const QString &path)
 bool allSettingRowsWithheld(const ToolSettings &settings)
 {
     const Modem::CommandTable table(settings.commands);
-    const std::pair<int, int> rows[] = {{Modem::SmsControlModeRow, Modem::GenPro24e},
+    const std::pair<int, Modem::ModemType> rows[] = {{Modem::SmsControlModeRow, Modem::GenPro24e},
                                         {36, Modem::GenPro25e},
                                         {37, Modem::GenPro25e},
                                         {39, Modem::GenPro25e},
                                         {40, Modem::GenPro25e}};
-    return std::all_of(std::begin(rows), std::end(rows), [&table](const std::pair<int, int> &row) {
+    return std::all_of(std::begin(rows), std::end(rows), [&table](const std::pair<int, Modem::ModemType> &row) {
         const Modem::CommandCell &cell = table.cell(row.first, row.second);
         return table.withheldSetting(row.first, row.second) && !cell.joined().contains(u"8170"_qs)
                && !cell.joined().contains(u"908172"_qs) && !cell.joined().contains(u"example.com"_qs);
@@ -443,7 +443,7 @@ private slots:
         // What the rows that carry the value hold, as the modem would get it.
         const auto valueOf = [&key](const ToolSettings &s) {
             const Modem::CommandTable table(s.commands);
-            const QHash<QString, std::pair<int, int>> rows = {{u"commands/smsAccessCode"_qs, {7, Modem::GenPro24e}},
+            const QHash<QString, std::pair<int, Modem::ModemType>> rows = {{u"commands/smsAccessCode"_qs, {7, Modem::GenPro24e}},
                                                               {u"commands/smtpHost"_qs, {36, Modem::GenPro25e}},
                                                               {u"commands/smtpPassword"_qs, {40, Modem::GenPro25e}}};
             if (key == u"info/authorLine")

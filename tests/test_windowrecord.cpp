@@ -233,7 +233,7 @@ private slots:
         const MenuEntry offline = recordEntry();
         QVERIFY(offline.found && !offline.enabled); // only a line can be recorded
 
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         window->stepVerdicts()->setTimeoutMs(300);
         GenProSimulator expected(u"GenPro25e"_qs);
         for (GenProSimulator *simulator : {&modem->simulator(), &expected}) {
@@ -273,24 +273,24 @@ private slots:
     // the line as the fields show it, the modem's echo as the display shows it.
     void secretsNeverReachTheRecord_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<Modem::ModemType>("type");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("secret");
         QTest::addColumn<QString>("shown");
         QTest::newRow("access code, GenPro24e")
-            << 0 << 7 << QString() << QByteArray("8170") << u"AT+EGFM=1,\"SMS_CONTROL********"_qs;
+            << Modem::GenPro24e << 7 << QString() << QByteArray("8170") << u"AT+EGFM=1,\"SMS_CONTROL********"_qs;
         QTest::newRow("SMTP password, GenPro25e")
-            << 1 << 40 << QString() << QByteArray("908172") << u"AT+EGSMTPPW=\"******\""_qs;
+            << Modem::GenPro25e << 40 << QString() << QByteArray("908172") << u"AT+EGSMTPPW=\"******\""_qs;
         QTest::newRow("a password typed in its place")
-            << 1 << 40 << u"4938"_qs << QByteArray("4938") << u"AT+EGSMTPPW=\"****\""_qs;
+            << Modem::GenPro25e << 40 << u"4938"_qs << QByteArray("4938") << u"AT+EGSMTPPW=\"****\""_qs;
         QTest::newRow("a password typed into the free line")
-            << 1 << -1 << u"AT+EGSMTPPW=\"4938\""_qs << QByteArray("4938") << u"AT+EGSMTPPW=\"****\""_qs;
+            << Modem::GenPro25e << -1 << u"AT+EGSMTPPW=\"4938\""_qs << QByteArray("4938") << u"AT+EGSMTPPW=\"****\""_qs;
     }
 
     void secretsNeverReachTheRecord()
     {
-        QFETCH(int, type);
+        QFETCH(Modem::ModemType, type);
         QFETCH(int, row);
         QFETCH(QString, typed);
         QFETCH(QByteArray, secret);
@@ -334,7 +334,7 @@ private slots:
         QFETCH(QString, outcome);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"bench.log"_qs);
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         recordTo(path);
         sendFromExpertPanel(0); // ATI
         QTRY_COMPARE(verdictsIn(entriesOf(readFile(path))), 1);
@@ -377,7 +377,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"bench.log"_qs);
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         recordTo(path);
         const QByteArray begun = readFile(path);
         QVERIFY(!begun.isEmpty());
@@ -426,7 +426,7 @@ private slots:
         } else {
             QVERIFY(QDir(dir.path()).mkdir(u"gone"_qs)); // for the dialog, which takes a file in a folder
         }
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         recordTo(path, [&] { QDir(dir.path()).rmdir(u"gone"_qs); });
         const QList<MessageBox::Record> boxes = MessageBox::takeRecords();
         QCOMPARE(boxes.size(), 1);
@@ -461,7 +461,7 @@ private slots:
         QFETCH(QString, recordingTo);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"bench.log"_qs);
-        connectAs(1);
+        connectAs(Modem::GenPro25e);
         recordTo(path);
         QTest::mouseClick(child(flag), Qt::LeftButton);
         QCOMPARE(child<QLabel>("lineLabel")->toolTip(), connectedLine() + u'\n' + recordingTo.arg(path));
@@ -492,7 +492,7 @@ private slots:
             = QString::fromLatin1(QCryptographicHash::hash(readFile(site), QCryptographicHash::Sha256).toHex());
         window->loadFile(site);
         QVERIFY(window->dataLoaded());
-        connectAs(0);
+        connectAs(Modem::GenPro24e);
         const QString path = dir.filePath(u"bench.log"_qs);
         recordTo(path);
         if (changed) {

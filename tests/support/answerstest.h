@@ -39,10 +39,10 @@ protected:
     }
 
     // The line a Connect to the test's modem as `type` puts in the display.
-    QString connectLine(int type, const QString &port = {}) const
+    QString connectLine(Modem::ModemType type, const QString &port = {}) const
     {
         return u"── %1 — %2 ──"_qs.arg(port.isEmpty() ? modem->slavePath() : port,
-                                       type == 0 ? u"GenPro24e — 9600 8N1"_qs : u"GenPro25e — 115200 8N1"_qs);
+                                       type == Modem::GenPro24e ? u"GenPro24e — 9600 8N1"_qs : u"GenPro25e — 115200 8N1"_qs);
     }
 
     // Right-clicks the answer display and picks the entry named `name` from its menu with the
@@ -76,7 +76,7 @@ protected:
 
     // A line of the test's own, the modem played by the test, connected as `type` with the window's
     // clock stopped: every poll is the test's, so bytes reach the display only when it says.
-    std::unique_ptr<PtyPair> connectToPlayedModem(int type)
+    std::unique_ptr<PtyPair> connectToPlayedModem(Modem::ModemType type)
     {
         auto line = std::make_unique<PtyPair>();
         qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(line->slavePath()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/sequencerunner.h"
+#include "modem/modemtypes.h"
 #include "support/windowtest.h"
 
 #include <QCheckBox>
@@ -10,7 +11,7 @@
 class SequenceTest : public WindowTest
 {
 protected:
-    void connectAs(int type, bool invert = false)
+    void connectAs(Modem::ModemType type, bool invert = false)
     {
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton); // "invert alert" shows after the first switch
         QTest::mouseClick(child("expertModeBox"), Qt::LeftButton);

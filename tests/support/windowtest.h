@@ -4,6 +4,7 @@
 #include "app/messagebox.h"
 #include "config/toolsettings.h"
 #include "genpro/ptymodem.h"
+#include "modem/modemtypes.h"
 #include "support/windowsupport.h"
 
 #include <QFile>
@@ -59,7 +60,7 @@ protected:
 
     QTimer *timer(const char *name) const { return child<QTimer>(name); }
 
-    void connectAs(int type)
+    void connectAs(Modem::ModemType type)
     {
         pickEntry(child<QComboBox>("modemTypeList"), type);
         QTest::mouseClick(child("connectButton"), Qt::LeftButton);
