@@ -14,7 +14,7 @@ DemoModem::~DemoModem()
     m_process.waitForFinished(2000);
 }
 
-using I18n::AddedText;
+using I18n::ProgramText;
 
 bool DemoModem::possible() { return true; }
 
@@ -30,23 +30,23 @@ bool DemoModem::start(I18n::Phrase *error)
         }
     }
     if (program.isEmpty()) {
-        *error = I18n::Phrase(AddedText::SimulatorNotFound, {here});
+        *error = I18n::Phrase(ProgramText::SimulatorNotFound, {here});
         return false;
     }
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(program, {QStringLiteral("--follow-stdin")});
     if (!m_process.waitForStarted(5000)) {
-        *error = I18n::Phrase(AddedText::SimulatorDidNotStart, {m_process.errorString()});
+        *error = I18n::Phrase(ProgramText::SimulatorDidNotStart, {m_process.errorString()});
         return false;
     }
     if (!m_process.waitForReadyRead(5000)) {
-        *error = m_process.state() == QProcess::NotRunning ? AddedText::SimulatorEnded
-                                                           : AddedText::SimulatorNamedNoPortInTime;
+        *error = m_process.state() == QProcess::NotRunning ? ProgramText::SimulatorEnded
+                                                           : ProgramText::SimulatorNamedNoPortInTime;
         return false;
     }
     m_port = QString::fromLocal8Bit(m_process.readLine()).trimmed();
     if (m_port.isEmpty()) {
-        *error = AddedText::SimulatorNamedNoPort;
+        *error = ProgramText::SimulatorNamedNoPort;
         return false;
     }
     const QByteArray extra = qgetenv("PENDRAK_EXTRA_PORTS");

@@ -8,6 +8,6 @@ bool DemoModem::possible() { return false; }
 
 bool DemoModem::start(I18n::Phrase *error)
 {
-    *error = I18n::AddedText::DemoNeedsPseudoTerminal;
+    *error = I18n::ProgramText::DemoNeedsPseudoTerminal;
     return false;
 }

@@ -2,7 +2,7 @@
 #include "ui_identitydialog.h"
 
 #include "app/dialogsupport.h"
-#include "app/lineinput.h"
+#include "app/singlelinevalidator.h"
 
 IdentityDialog::IdentityDialog(QWidget *parent)
     : QDialog(parent)
@@ -11,7 +11,7 @@ IdentityDialog::IdentityDialog(QWidget *parent)
     ui->setupUi(this);
     DialogSupport::prepareWindow(this);
     DialogSupport::prepareButtons(this, ui->confirmButton, ui->cancelButton);
-    m_input = new LineInput(ui->identityField, TypingLimit);
+    m_input = new SingleLineValidator(ui->identityField, TypingLimit);
 }
 
 IdentityDialog::~IdentityDialog() = default;

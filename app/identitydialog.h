@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class LineInput;
+class SingleLineValidator;
 
 namespace Ui {
 class IdentityDialog;
@@ -29,5 +29,5 @@ public:
 
 private:
     std::unique_ptr<Ui::IdentityDialog> ui;
-    LineInput *m_input;
+    SingleLineValidator *m_input;
 };

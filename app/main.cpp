@@ -7,7 +7,7 @@
 #include "config/filesystem.h"
 #include "config/rememberedstate.h"
 #include "config/toolsettings.h"
-#include "i18n/addedtexts.h"
+#include "i18n/programtexts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -21,16 +21,16 @@ int main(int argc, char *argv[])
     CoreDumps::disable();
     // Answered before any window system is needed, in the language the window would speak.
     if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        using I18n::AddedText;
+        using I18n::ProgramText;
         const I18n::Language language = I18n::startLanguage(QLocale::system());
         const QString name = QString::fromLatin1(AppInfo::ExecutableName);
         const QString text = std::strcmp(argv[1], "--help") == 0
-                                 ? I18n::addedText(language, AddedText::Usage).arg(name)
+                                 ? I18n::programText(language, ProgramText::Usage).arg(name)
                                  : QStringLiteral("%1 %2\n%3 %4\n%5 %6\n")
                                        .arg(name, QString::fromLatin1(AppInfo::FileVersion),
-                                            I18n::addedText(language, AddedText::FileVersion),
+                                            I18n::programText(language, ProgramText::FileVersion),
                                             QString::fromLatin1(AppInfo::FileVersion),
-                                            I18n::addedText(language, AddedText::ProductVersion),
+                                            I18n::programText(language, ProgramText::ProductVersion),
                                             QString::fromLatin1(AppInfo::ProductVersion));
         std::fputs(text.toLocal8Bit().constData(), stdout);
         return 0;

@@ -6,12 +6,12 @@
 #include "app/demomodem.h"
 #include "app/identitydialog.h"
 #include "app/infowindow.h"
-#include "app/lineinput.h"
 #include "app/messagebox.h"
 #include "app/phonenumberdialog.h"
 #include "app/rxnotifyevent.h"
 #include "app/sequencerunner.h"
 #include "app/sessionrecorder.h"
+#include "app/singlelinevalidator.h"
 #include "app/smstextdialog.h"
 #include "app/stepverdicts.h"
 #include "config/configfile.h"
@@ -114,7 +114,7 @@ MainWindow::MainWindow(const ToolSettings &settings, const QString &statePath, Q
     fixedFont.setPointSize(8);
     ui->answerDisplay->setFont(fixedFont);
     m_answers = std::make_unique<AnswerDisplay>(ui->answerDisplay);
-    m_userValue = new LineInput(ui->userValueField);
+    m_userValue = new SingleLineValidator(ui->userValueField);
     setupFreeLine();
     // The configured secrets: the modem may say them without being sent them.
     m_answerMask.add(Cp1252::encode(m_settings.commands.smsAccessCode));
@@ -285,7 +285,7 @@ void MainWindow::updatePortItemToolTips()
 
 QString MainWindow::unusablePortsText() const
 {
-    return I18n::addedText(m_language, I18n::AddedText::UnusablePorts) + u'\n'
+    return I18n::programText(m_language, I18n::ProgramText::UnusablePorts) + u'\n'
            + I18n::linesIn(m_unusablePorts, m_language);
 }
 
@@ -306,7 +306,7 @@ bool MainWindow::showNoPortMessage(bool offerDemo)
     m_noPortShown = true;
     return MessageBox::noPort(this, messageText(NoPortMessage),
                               m_unusablePorts.empty() ? QString() : unusablePortsText(),
-                              offerDemo ? addedText(m_language, AddedText::TryDemo) : QString());
+                              offerDemo ? programText(m_language, ProgramText::TryDemo) : QString());
 }
 
 // The demo's simulated modem, played for this window and ended with it: its port is listed,
@@ -371,7 +371,7 @@ void MainWindow::applyLanguage(Language language)
     const LanguageTable &table = languageTable(language);
     m_language = language;
     m_qtTranslations.use(language);
-    m_verdicts->setNoAnswerText(I18n::addedText(language, I18n::AddedText::NoAnswer));
+    m_verdicts->setNoAnswerText(I18n::programText(language, I18n::ProgramText::NoAnswer));
 
     ui->parameterList->clear();
     for (const char16_t *entry : table.parameters)
@@ -397,8 +397,8 @@ void MainWindow::applyLanguage(Language language)
         label->adjustSize();
     for (QCheckBox *box : {ui->expertModeBox, ui->invertAlertBox})
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
-    m_clearAnswersAction->setText(addedText(language, AddedText::ClearAnswers));
-    ui->freeLineField->setPlaceholderText(addedText(language, AddedText::FreeLinePlaceholder));
+    m_clearAnswersAction->setText(programText(language, ProgramText::ClearAnswers));
+    ui->freeLineField->setPlaceholderText(programText(language, ProgramText::FreeLinePlaceholder));
     for (int line : {m_freeLineSent, m_expertSent})
         showVerdictOf(line); // "no answer" in the new language
     placeLineLabel(); // beside a title of another width
@@ -521,7 +521,7 @@ void MainWindow::placeLineLabel()
     }
     const bool recording = m_recorder->isRecording();
     const QString mark = recording ? u"\u25CF "_qs : QString();
-    label->setToolTip(recording ? m_line + u'\n' + Phrase(AddedText::RecordingTo, {m_recorder->path()}).in(m_language)
+    label->setToolTip(recording ? m_line + u'\n' + Phrase(ProgramText::RecordingTo, {m_recorder->path()}).in(m_language)
                                 : m_line);
     QPalette palette;
     if (recording)
@@ -649,13 +649,13 @@ QString MainWindow::shownCommand() const
 // unanswered line with the modem's answer.
 void MainWindow::showSummary(const Modem::SentLines::Summary &summary)
 {
-    using I18n::AddedText;
+    using I18n::ProgramText;
     showHeldAnswer();
-    m_answers->appendNote(I18n::Phrase(AddedText::SequenceSummary,
+    m_answers->appendNote(I18n::Phrase(ProgramText::SequenceSummary,
                                        {QString::number(summary.lines), QString::number(summary.accepted),
                                         QString::number(summary.refused), QString::number(summary.notAnswered)})
                               .in(m_language));
-    const QString noAnswer = I18n::addedText(m_language, AddedText::NoAnswer);
+    const QString noAnswer = I18n::programText(m_language, ProgramText::NoAnswer);
     for (const Modem::SentLines::Problem &problem : summary.problems)
         m_answers->appendNote(u"  "_qs + StepVerdicts::problemText(problem, noAnswer), AnswerDisplay::Note::Problem);
 }

@@ -28,7 +28,7 @@ class DemoModem;
 class GlyphButton;
 class SessionRecorder;
 class StepVerdicts;
-class LineInput;
+class SingleLineValidator;
 class IdentityDialog;
 class InfoWindow;
 class PhoneNumberDialog;
@@ -187,8 +187,8 @@ private:
     QAction *m_clearAnswersAction = nullptr;
     QString m_line;                 // the port and line settings while connected
     Modem::SecretMask m_answerMask; // every secret sent in this session, and the configured ones
-    LineInput *m_userValue = nullptr;
-    LineInput *m_freeLineInput = nullptr;
+    SingleLineValidator *m_userValue = nullptr;
+    SingleLineValidator *m_freeLineValidator = nullptr;
     QAction *m_freeLineVerdict = nullptr; // the glyph at the free line's right end
     int m_freeLineSent = -1;              // the free line's latest line, as StepVerdicts numbers it
     int m_fieldsSent = -1;                // the command fields' latest line

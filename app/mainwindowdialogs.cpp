@@ -87,7 +87,7 @@ void MainWindow::loadFile(const QString &fileName)
     QByteArray sha256;
     const std::optional<ConfigurationSet> loaded = ConfigFile::load(fileName, &error, &sha256);
     if (!loaded) {
-        showFileError(I18n::Phrase(I18n::AddedText::CannotRead, {error}).in(m_language));
+        showFileError(I18n::Phrase(I18n::ProgramText::CannotRead, {error}).in(m_language));
         return;
     }
     m_set = *loaded;
@@ -102,7 +102,7 @@ void MainWindow::saveFile(const QString &fileName)
 {
     I18n::Phrase error;
     if (!ConfigFile::save(fileName, m_set, &error)) {
-        showFileError(I18n::Phrase(I18n::AddedText::CannotSave, {error}).in(m_language));
+        showFileError(I18n::Phrase(I18n::ProgramText::CannotSave, {error}).in(m_language));
         return;
     }
     rememberFolderOf(fileName);
@@ -141,12 +141,12 @@ void MainWindow::showAnswerMenu(const QPoint &position)
     const std::unique_ptr<QMenu> menu(ui->answerDisplay->createStandardContextMenu(position));
     menu->addSeparator();
     menu->addAction(m_clearAnswersAction);
-    QAction *save = menu->addAction(addedText(m_language, AddedText::SaveAnswers));
+    QAction *save = menu->addAction(programText(m_language, ProgramText::SaveAnswers));
     save->setObjectName(QStringLiteral("saveAnswersAction"));
     connect(save, &QAction::triggered, this, &MainWindow::onSaveAnswersClicked);
     const bool recording = m_recorder->isRecording();
     QAction *record
-        = menu->addAction(addedText(m_language, recording ? AddedText::StopRecording : AddedText::RecordSession));
+        = menu->addAction(programText(m_language, recording ? ProgramText::StopRecording : ProgramText::RecordSession));
     record->setObjectName(QStringLiteral("recordSessionAction"));
     record->setEnabled(recording || ui->disconnectButton->isEnabled());
     connect(record, &QAction::triggered, this, &MainWindow::onRecordSessionClicked);
@@ -159,7 +159,7 @@ void MainWindow::clearAnswers() { m_answers->clear(); }
 void MainWindow::onSaveAnswersClicked()
 {
     answersFileDialog(m_answersDialog, this, QStringLiteral("saveAnswersDialog"), QStringLiteral("txt"));
-    m_answersDialog->setNameFilter(addedText(m_language, AddedText::TextFiles));
+    m_answersDialog->setNameFilter(programText(m_language, ProgramText::TextFiles));
     m_answersDialog->setDirectory(startFolder());
     const QString file = chosenFile(m_answersDialog);
     if (!file.isEmpty())
@@ -172,7 +172,7 @@ void MainWindow::saveAnswers(const QString &fileName)
 {
     I18n::Phrase reason;
     if (!FileSystem::replaceFile(fileName, m_answers->text().toUtf8(), &reason, FileSystem::Access::OwnerOnly))
-        showFileError(I18n::Phrase(AddedText::CannotSave, {I18n::Phrase(AddedText::FileAndReason, {fileName, reason})})
+        showFileError(I18n::Phrase(ProgramText::CannotSave, {I18n::Phrase(ProgramText::FileAndReason, {fileName, reason})})
                           .in(m_language));
 }
 
@@ -185,7 +185,7 @@ void MainWindow::onRecordSessionClicked()
     }
     answersFileDialog(m_recordDialog, this, QStringLiteral("recordSessionDialog"), QStringLiteral("log"))
         ->setOption(QFileDialog::DontConfirmOverwrite);
-    m_recordDialog->setNameFilter(addedText(m_language, AddedText::RecordFiles));
+    m_recordDialog->setNameFilter(programText(m_language, ProgramText::RecordFiles));
     m_recordDialog->setDirectory(startFolder());
     const QString file = chosenFile(m_recordDialog);
     // The line may have gone while the dialog was open.

@@ -2,15 +2,15 @@
 // Send, each showing the modem's verdict on its latest line where it was sent from.
 
 #include "app/artwork.h"
-#include "app/lineinput.h"
 #include "app/mainwindow.h"
+#include "app/singlelinevalidator.h"
 #include "app/stepverdicts.h"
 #include "modem/linetosend.h"
 #include "ui_mainwindow.h"
 
 #include <QAction>
 
-using I18n::AddedText;
+using I18n::ProgramText;
 using Outcome = Modem::LineVerdict::Outcome;
 
 namespace {
@@ -36,7 +36,7 @@ QIcon glyphOf(Outcome outcome)
 void MainWindow::setupFreeLine()
 {
     // The same rules as every field: nothing typed or pasted brings a control character in.
-    m_freeLineInput = new LineInput(ui->freeLineField);
+    m_freeLineValidator = new SingleLineValidator(ui->freeLineField);
     m_freeLineVerdict = ui->freeLineField->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_freeLineVerdict->setObjectName(QStringLiteral("freeLineVerdict"));
     m_freeLineVerdict->setVisible(false);
@@ -58,7 +58,7 @@ bool MainWindow::sendTypedLine(const QString &text)
     const std::optional<Modem::LineToSend> line = Modem::lineFromTyped(text, m_table, m_modemType);
     if (!line) { // a character the modem's code page lacks would reach it as another one
         showHeldAnswer();
-        m_answers->appendNote(I18n::Phrase(AddedText::NotSendable, {text}).in(m_language),
+        m_answers->appendNote(I18n::Phrase(ProgramText::NotSendable, {text}).in(m_language),
                               AnswerDisplay::Note::Problem);
         m_freeLineVerdict->setVisible(false);
         return false;
@@ -91,7 +91,7 @@ void MainWindow::showVerdictOf(int line)
     QString tip = m_verdicts->shownOf(line);
     if (verdict.outcome != Outcome::Waiting) {
         tip += u" \u2014 "_qs
-               + (verdict.code.isEmpty() ? I18n::addedText(m_language, AddedText::NoAnswer) : verdict.code);
+               + (verdict.code.isEmpty() ? I18n::programText(m_language, ProgramText::NoAnswer) : verdict.code);
     }
     if (line == m_freeLineSent) {
         m_freeLineVerdict->setIcon(glyphOf(verdict.outcome));

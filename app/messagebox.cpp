@@ -72,7 +72,7 @@ void demoFailed(QWidget *parent, const I18n::Phrase &reason, I18n::Language lang
 {
     show(parent,
          {QMessageBox::Critical, QString::fromUtf16(AppInfo::Title),
-          I18n::addedText(language, I18n::AddedText::DemoCannotStart), reason.in(language)},
+          I18n::programText(language, I18n::ProgramText::DemoCannotStart), reason.in(language)},
          QMessageBox::Ok);
 }
 
@@ -87,7 +87,7 @@ void settingsWarning(QWidget *parent, const I18n::Phrases &problems, I18n::Langu
         return;
     show(parent,
          {QMessageBox::Warning, QString::fromUtf16(AppInfo::Title),
-          I18n::addedText(language, I18n::AddedText::SettingsNeedAttention), I18n::linesIn(problems, language)},
+          I18n::programText(language, I18n::ProgramText::SettingsNeedAttention), I18n::linesIn(problems, language)},
          QMessageBox::Ok);
 }
 

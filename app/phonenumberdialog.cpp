@@ -2,7 +2,7 @@
 #include "ui_phonenumberdialog.h"
 
 #include "app/dialogsupport.h"
-#include "app/lineinput.h"
+#include "app/singlelinevalidator.h"
 
 #include <QButtonGroup>
 
@@ -14,7 +14,7 @@ PhoneNumberDialog::PhoneNumberDialog(ConfigurationSet &set, QWidget *parent)
     ui->setupUi(this);
     DialogSupport::prepareWindow(this);
     DialogSupport::prepareButtons(this, ui->confirmButton, ui->cancelButton);
-    m_input = new LineInput(ui->numberField, Positions, LineInput::Accepts::PhoneNumber);
+    m_input = new SingleLineValidator(ui->numberField, Positions, SingleLineValidator::Accepts::PhoneNumber);
     m_slots = DialogSupport::slotGroup(ui->slotGroup);
     connect(m_slots, &QButtonGroup::idToggled, this, [this](int slot, bool checked) {
         if (checked)

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class LineInput;
+class SingleLineValidator;
 class QButtonGroup;
 class QLineEdit;
 
@@ -45,5 +45,5 @@ private:
     std::unique_ptr<Ui::PhoneNumberDialog> ui;
     ConfigurationSet &m_set;
     QButtonGroup *m_slots;
-    LineInput *m_input;
+    SingleLineValidator *m_input;
 };

@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-using I18n::AddedText;
+using I18n::ProgramText;
 
 SessionRecorder::SessionRecorder(StepVerdicts *verdicts, QObject *parent)
     : QObject(parent)
@@ -25,7 +25,7 @@ bool SessionRecorder::start(const QString &path, const QString &port, const QStr
     SessionRecord &record = m_record.emplace();
     I18n::Phrase why;
     if (!record.open(path, &why)) {
-        *error = I18n::Phrase(AddedText::RecordCannotWrite, {path, why});
+        *error = I18n::Phrase(ProgramText::RecordCannotWrite, {path, why});
         m_record.reset();
         return false;
     }
@@ -134,7 +134,7 @@ void SessionRecorder::checkWritten()
 {
     if (!m_record || !m_record->writeFailed())
         return;
-    const I18n::Phrase why(AddedText::RecordingStopped, {m_record->failure()});
+    const I18n::Phrase why(ProgramText::RecordingStopped, {m_record->failure()});
     m_record->close();
     m_record.reset();
     emit recordingChanged();

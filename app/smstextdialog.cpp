@@ -2,7 +2,7 @@
 #include "ui_smstextdialog.h"
 
 #include "app/dialogsupport.h"
-#include "app/lineinput.h"
+#include "app/singlelinevalidator.h"
 
 #include <QButtonGroup>
 
@@ -14,7 +14,7 @@ SmsTextDialog::SmsTextDialog(ConfigurationSet &set, QWidget *parent)
     ui->setupUi(this);
     DialogSupport::prepareWindow(this);
     DialogSupport::prepareButtons(this, ui->confirmButton, ui->cancelButton);
-    m_input = new LineInput(ui->textField, TypingLimit);
+    m_input = new SingleLineValidator(ui->textField, TypingLimit);
     m_slots = DialogSupport::slotGroup(ui->slotGroup);
     connect(m_slots, &QButtonGroup::idToggled, this, [this](int channel, bool checked) {
         if (checked)

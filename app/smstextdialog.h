@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class LineInput;
+class SingleLineValidator;
 class QButtonGroup;
 
 namespace Ui {
@@ -38,5 +38,5 @@ private:
     std::unique_ptr<Ui::SmsTextDialog> ui;
     ConfigurationSet &m_set;
     QButtonGroup *m_slots;
-    LineInput *m_input;
+    SingleLineValidator *m_input;
 };

@@ -22,7 +22,7 @@
 
 namespace {
 
-using I18n::AddedText;
+using I18n::ProgramText;
 using I18n::Phrase;
 
 constexpr int kUsageOrPortError = 2;
@@ -31,7 +31,7 @@ constexpr const char16_t *kProgram = u"pendrak-cli";
 // A record that could not take a write has stopped the session: nothing unrecorded goes out.
 Phrase recordFailure(const SessionRecord &record)
 {
-    return record.writeFailed() ? Phrase(AddedText::CliRecordFailed, {record.failure()}) : record.failure();
+    return record.writeFailed() ? Phrase(ProgramText::CliRecordFailed, {record.failure()}) : record.failure();
 }
 
 class Run
@@ -78,12 +78,12 @@ int Run::exec(const QStringList &arguments)
     const QString program = QString::fromUtf16(kProgram);
     if (!options) {
         fail(error);
-        say(m_err, {Phrase(AddedText::CliTryHelp, {program}).in(m_language)});
+        say(m_err, {Phrase(ProgramText::CliTryHelp, {program}).in(m_language)});
         return kUsageOrPortError;
     }
     switch (options->action) {
     case Options::Action::Help:
-        say(m_out, TerminalText::linesOf(Phrase(AddedText::CliUsage, {program}).in(m_language)));
+        say(m_out, TerminalText::linesOf(Phrase(ProgramText::CliUsage, {program}).in(m_language)));
         return 0;
     case Options::Action::Ports:
         return listPorts();
@@ -105,13 +105,13 @@ int Run::listPorts()
     }
     say(m_out, lines);
     if (!scan.unusable.empty()) {
-        QStringList left{I18n::addedText(m_language, AddedText::UnusablePorts)};
+        QStringList left{I18n::programText(m_language, ProgramText::UnusablePorts)};
         for (const Phrase &unusable : scan.unusable)
             left << u"    "_qs + unusable.in(m_language);
         say(m_err, left);
     }
     if (scan.usable.empty())
-        return fail(AddedText::CliNoPorts);
+        return fail(ProgramText::CliNoPorts);
     return 0;
 }
 
@@ -120,7 +120,7 @@ std::optional<std::vector<PacedLine>> Run::linesFor(const Options &options, QStr
 {
     const ToolSettings settings = ToolSettings::load(ToolSettings::defaultPath());
     if (!settings.problems.empty()) {
-        QStringList lines{I18n::addedText(m_language, AddedText::SettingsNeedAttention)};
+        QStringList lines{I18n::programText(m_language, ProgramText::SettingsNeedAttention)};
         for (const Phrase &problem : settings.problems)
             lines << problem.in(m_language);
         say(m_err, lines);
@@ -135,7 +135,7 @@ std::optional<std::vector<PacedLine>> Run::linesFor(const Options &options, QStr
             return secretValueLine(options, table, error);
         std::optional<PacedLine> line = CommandLines::fromTyped(options.argument, table, options.type);
         if (!line) {
-            *error = Phrase(AddedText::NotSendable, {options.argument});
+            *error = Phrase(ProgramText::NotSendable, {options.argument});
             return std::nullopt;
         }
         return std::vector<PacedLine>{*line};
@@ -146,7 +146,7 @@ std::optional<std::vector<PacedLine>> Run::linesFor(const Options &options, QStr
         *file = QFileInfo(options.argument).absoluteFilePath();
         const std::optional<ConfigurationSet> loaded = ConfigFile::load(options.argument, &why, digest);
         if (!loaded) {
-            *error = Phrase(AddedText::CannotRead, {why});
+            *error = Phrase(ProgramText::CannotRead, {why});
             return std::nullopt;
         }
         set = *loaded;
@@ -169,7 +169,7 @@ std::optional<std::vector<PacedLine>> Run::secretValueLine(const Options &option
         const std::optional<PacedLine> typed = CommandLines::fromTyped(options.argument, table, options.type);
         const QString given = (typed ? typed->shown : options.argument) + u" ("_qs
                               + Modem::modemTypeName(options.type).section(u' ', -1) + u')';
-        *error = Phrase(AddedText::CliNoSecretValue, {given, CommandLines::secretValueCommands(table).join(u", "_qs)});
+        *error = Phrase(ProgramText::CliNoSecretValue, {given, CommandLines::secretValueCommands(table).join(u", "_qs)});
         return std::nullopt;
     }
     const std::optional<QString> value = ValueSource::read(*options.valueFrom, error);
@@ -177,7 +177,7 @@ std::optional<std::vector<PacedLine>> Run::secretValueLine(const Options &option
         return std::nullopt;
     const std::optional<PacedLine> line = CommandLines::withSecretValue(*row, *value, table, options.type);
     if (!line) {
-        *error = Phrase(AddedText::CliValueNotSendable, {ValueSource::nameOf(*options.valueFrom)});
+        *error = Phrase(ProgramText::CliValueNotSendable, {ValueSource::nameOf(*options.valueFrom)});
         return std::nullopt;
     }
     return std::vector<PacedLine>{*line};
@@ -220,7 +220,7 @@ int Run::session(const Options &options)
 
     SessionRecord record;
     if (!options.logFile.isEmpty() && !record.open(options.logFile, &error))
-        return fail({AddedText::RecordCannotWrite, {options.logFile, error}});
+        return fail({ProgramText::RecordCannotWrite, {options.logFile, error}});
 
     // Requests to end are caught from before the port opens: none finds it open and uncaught.
     Interruption interruption;
@@ -310,11 +310,11 @@ int Run::session(const Options &options)
         return fail(recordFailure(record));
     // A request that came as the session ended (the output closed at its last answer) counts too.
     if (interrupted || interruption.exitStatus() != 0) {
-        say(m_err, {QString::fromUtf16(kProgram) + u": "_qs + I18n::addedText(m_language, AddedText::CliInterrupted)});
+        say(m_err, {QString::fromUtf16(kProgram) + u": "_qs + I18n::programText(m_language, ProgramText::CliInterrupted)});
         return interruption.exitStatus() ? interruption.exitStatus() : 130;
     }
     if (session.lineLost())
-        return fail({AddedText::CliPortLost, {options.port}});
+        return fail({ProgramText::CliPortLost, {options.port}});
     const bool allAccepted = results.size() == lines->size()
                              && std::all_of(results.begin(), results.end(),
                                             [](const LineResult &r) { return r.verdict == Verdict::Accepted; });

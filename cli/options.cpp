@@ -6,7 +6,7 @@
 
 namespace {
 
-using I18n::AddedText;
+using I18n::ProgramText;
 using I18n::Phrase;
 
 struct ActionName {
@@ -60,7 +60,7 @@ std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *
     const auto named = std::find_if(std::begin(kActions), std::end(kActions),
                                     [&](const ActionName &a) { return first == QString::fromUtf16(a.name); });
     if (named == std::end(kActions))
-        return refuse(error, {AddedText::CliUnknownArgument, {first}});
+        return refuse(error, {ProgramText::CliUnknownArgument, {first}});
     options.action = named->action;
 
     QStringList rest;
@@ -76,13 +76,13 @@ std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *
             || valueFrom) {
             const std::optional<QString> v = value();
             if (!v)
-                return refuse(error, {AddedText::CliMissingValue, {a}});
+                return refuse(error, {ProgramText::CliMissingValue, {a}});
             if (a == u"--port") {
                 options.port = *v;
             } else if (a == u"--type") {
                 const std::optional<Modem::ModemType> type = typeOf(*v);
                 if (!type)
-                    return refuse(error, {AddedText::CliBadType, {*v}});
+                    return refuse(error, {ProgramText::CliBadType, {*v}});
                 options.type = *type;
                 options.typeGiven = true;
             } else if (a == u"--timeout" || a == u"--reset-wait") {
@@ -90,7 +90,7 @@ std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *
                 const double seconds = v->toDouble(&ok);
                 const bool timeout = a == u"--timeout";
                 if (!ok || !std::isfinite(seconds) || seconds < 0 || (timeout && seconds == 0) || seconds > 24 * 3600)
-                    return refuse(error, {AddedText::CliBadTimeout, {*v}});
+                    return refuse(error, {ProgramText::CliBadTimeout, {*v}});
                 const int ms = int(std::lround(seconds * 1000));
                 if (timeout)
                     options.timeoutMs = qMax(1, ms); // a positive timeout below 1 ms still waits
@@ -112,7 +112,7 @@ std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *
             rest << arguments.mid(i + 1);
             break;
         } else if (a.startsWith(u'-') && a.size() > 1) {
-            return refuse(error, {AddedText::CliUnknownArgument, {a}});
+            return refuse(error, {ProgramText::CliUnknownArgument, {a}});
         } else {
             rest << a;
         }
@@ -121,15 +121,15 @@ std::optional<Options> parseOptions(const QStringList &arguments, I18n::Phrase *
     using Action = Options::Action;
     const bool needsArgument = options.action == Action::Send || options.action == Action::SendAll;
     if (rest.size() > (needsArgument ? 1 : 0))
-        return refuse(error, {AddedText::CliUnknownArgument, {rest.last()}});
+        return refuse(error, {ProgramText::CliUnknownArgument, {rest.last()}});
     if (needsArgument && rest.isEmpty())
         return refuse(error,
-                      {AddedText::CliMissingArgument, {options.action == Action::Send ? u"AT…"_qs : u"FILE.gsm"_qs}});
+                      {ProgramText::CliMissingArgument, {options.action == Action::Send ? u"AT…"_qs : u"FILE.gsm"_qs}});
     if (needsArgument)
         options.argument = rest.first();
     if (options.action != Action::Ports && options.port.isEmpty())
-        return refuse(error, {AddedText::CliMissingArgument, {u"--port"_qs}});
+        return refuse(error, {ProgramText::CliMissingArgument, {u"--port"_qs}});
     if ((options.action == Action::Autoset || options.action == Action::SendAll) && !options.typeGiven)
-        return refuse(error, {AddedText::CliMissingArgument, {u"--type"_qs}});
+        return refuse(error, {ProgramText::CliMissingArgument, {u"--type"_qs}});
     return options;
 }

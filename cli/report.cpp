@@ -1,8 +1,8 @@
 #include "cli/report.h"
 
-#include "i18n/addedtexts.h"
 #include "i18n/cp1252.h"
 #include "i18n/phrase.h"
+#include "i18n/programtexts.h"
 #include "record/sessionrecord.h"
 #include "record/terminaltext.h"
 
@@ -107,7 +107,7 @@ void Report::answer(const QByteArray &bytes, qint64 notKept)
     shown.leftOut += notKept;
     if (shown.leftOut > 0)
         shown.lines.append(
-            I18n::Phrase(I18n::AddedText::CliAnswerCut, {QString::number(shown.leftOut)}).in(m_language));
+            I18n::Phrase(I18n::ProgramText::CliAnswerCut, {QString::number(shown.leftOut)}).in(m_language));
     print(shown.lines);
 }
 
@@ -149,8 +149,8 @@ void Report::summary(const std::vector<LineResult> &results, qint64 elapsedMs, b
         printJson(QJsonObject{{u"summary"_qs, counts}});
         return;
     }
-    using I18n::AddedText;
-    const I18n::Phrase said(AddedText::CliSummary,
+    using I18n::ProgramText;
+    const I18n::Phrase said(ProgramText::CliSummary,
                             {QString::number(results.size()), QString::number(accepted), QString::number(refused),
                              QString::number(unanswered), QString::number(seconds(elapsedMs), 'f', 1)});
     print({said.in(m_language)});

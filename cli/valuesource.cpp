@@ -2,7 +2,7 @@
 
 #include "cli/standardinput.h"
 #include "config/filesystem.h"
-#include "i18n/addedtexts.h"
+#include "i18n/programtexts.h"
 
 #include <QFile>
 
@@ -14,7 +14,7 @@
 namespace ValueSource {
 namespace {
 
-using I18n::AddedText;
+using I18n::ProgramText;
 using I18n::Phrase;
 
 bool isStandardInput(const QString &from) { return from == u"-"; }
@@ -37,7 +37,7 @@ std::optional<QByteArray> firstLine(const std::function<int()> &next)
 
 Phrase nameOf(const QString &from)
 {
-    return isStandardInput(from) ? Phrase(AddedText::CliStandardInput) : Phrase(from);
+    return isStandardInput(from) ? Phrase(ProgramText::CliStandardInput) : Phrase(from);
 }
 
 std::optional<QString> read(const QString &from, Phrase *error)
@@ -48,13 +48,13 @@ std::optional<QString> read(const QString &from, Phrase *error)
         return std::nullopt;
     };
     const auto unreadable = [&](const Phrase &why) {
-        return refuse({AddedText::CannotRead, {Phrase(AddedText::FileAndReason, {name, why})}});
+        return refuse({ProgramText::CannotRead, {Phrase(ProgramText::FileAndReason, {name, why})}});
     };
 
     std::optional<QByteArray> line;
     if (isStandardInput(from)) {
         if (standardInputIsTerminal())
-            return refuse(AddedText::CliValueFromTerminal);
+            return refuse(ProgramText::CliValueFromTerminal);
         // Up to the line end: a writer that keeps the pipe open does not keep the run waiting.
         readStandardInputAsBytes();
         errno = 0;
@@ -77,9 +77,9 @@ std::optional<QString> read(const QString &from, Phrase *error)
     if (line && line->endsWith('\r')) // a line ended as on Windows
         line->chop(1);
     if (!line || line->size() > MaxBytes)
-        return refuse({AddedText::CliValueTooLong, {name, QString::number(MaxBytes)}});
+        return refuse({ProgramText::CliValueTooLong, {name, QString::number(MaxBytes)}});
     if (line->isEmpty())
-        return refuse({AddedText::CliValueEmpty, {name}});
+        return refuse({ProgramText::CliValueEmpty, {name}});
     return QString::fromUtf8(*line);
 }
 

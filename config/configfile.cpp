@@ -17,7 +17,7 @@ constexpr int kValueLines = 9;     // lines 2 to 10
 bool fail(I18n::Phrase *error, const QString &path, const I18n::Phrase &reason)
 {
     if (error)
-        *error = I18n::Phrase(I18n::AddedText::FileAndReason, {path, reason});
+        *error = I18n::Phrase(I18n::ProgramText::FileAndReason, {path, reason});
     return false;
 }
 

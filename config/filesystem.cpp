@@ -16,7 +16,7 @@
 namespace FileSystem {
 namespace {
 
-using I18n::AddedText;
+using I18n::ProgramText;
 using Platform::Error;
 
 bool fail(I18n::Phrase *error, const I18n::Phrase &reason)
@@ -94,7 +94,7 @@ bool Portable::writeInPlace(const Platform::File &file, bool readable, qint64 ol
     const QString why = reason();
     if (before && before->size() <= kKeptForRestore && replaceWith(*before))
         return fail(error, why);
-    return fail(error, I18n::Phrase(AddedText::NotPutBack, {why}));
+    return fail(error, I18n::Phrase(ProgramText::NotPutBack, {why}));
 }
 
 bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, I18n::Phrase *error)
@@ -102,16 +102,16 @@ bool openRegularFile(QFile &file, const QString &path, qint64 maxSize, I18n::Phr
     Platform::File open = Platform::openForReading(path);
     if (!open.valid()) {
         const Error why = Platform::lastError();
-        *error = why.kind == Error::Kind::NotAFile ? I18n::Phrase(AddedText::NotRegularFile) : I18n::Phrase(why.reason);
+        *error = why.kind == Error::Kind::NotAFile ? I18n::Phrase(ProgramText::NotRegularFile) : I18n::Phrase(why.reason);
         return false;
     }
     const std::optional<Platform::Facts> facts = Platform::factsOf(open);
     if (!facts || !facts->regular) {
-        *error = AddedText::NotRegularFile;
+        *error = ProgramText::NotRegularFile;
         return false;
     }
     if (facts->size > maxSize) {
-        *error = I18n::Phrase(AddedText::TooLargeForConfigurationFile,
+        *error = I18n::Phrase(ProgramText::TooLargeForConfigurationFile,
                               {QString::number(facts->size), QString::number(maxSize)});
         return false;
     }
@@ -131,17 +131,17 @@ bool openPrivateAppend(QFile &file, const QString &path, I18n::Phrase *error)
         if (!refused.isEmpty())
             return fail(error, refused);
         if (why.kind == Error::Kind::Link)
-            return fail(error, I18n::Phrase(AddedText::FileIsLink, {path}));
-        return fail(error, why.kind == Error::Kind::NotAFile ? I18n::Phrase(AddedText::NotRegularFile)
+            return fail(error, I18n::Phrase(ProgramText::FileIsLink, {path}));
+        return fail(error, why.kind == Error::Kind::NotAFile ? I18n::Phrase(ProgramText::NotRegularFile)
                                                              : I18n::Phrase(why.reason));
     }
     const std::optional<Platform::Facts> facts = Platform::factsOf(open);
     if (!facts)
         return fail(error, reason());
     if (!facts->regular)
-        return fail(error, AddedText::NotRegularFile);
+        return fail(error, ProgramText::NotRegularFile);
     if (!facts->ownedByUser)
-        return fail(error, I18n::Phrase(AddedText::FileOfAnotherUser, {path}));
+        return fail(error, I18n::Phrase(ProgramText::FileOfAnotherUser, {path}));
     if (facts->othersMayAccess && !Platform::narrowToOwner(open))
         return fail(error, reason());
     if (!Platform::handTo(std::move(open), file, QIODevice::WriteOnly | QIODevice::Append))
@@ -185,33 +185,33 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
     if (!Platform::exists(folderPath)) {
         const Error why = Platform::lastError();
         if (why.kind == Error::Kind::NotAFolder) // a file where a folder of the path should be
-            return none(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, why.reason}));
+            return none(I18n::Phrase(ProgramText::CannotBeUsed, {folderPath, why.reason}));
         if (why.kind != Error::Kind::NotFound)
-            return unusable(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, why.reason}));
+            return unusable(I18n::Phrase(ProgramText::CannotBeUsed, {folderPath, why.reason}));
         QDir().mkpath(QFileInfo(folderPath).absolutePath());
         if (!Platform::makePrivateFolder(folderPath))
-            return none(I18n::Phrase(AddedText::CannotBeCreated, {folderPath, reason()}));
+            return none(I18n::Phrase(ProgramText::CannotBeCreated, {folderPath, reason()}));
         madeFolder = true;
     }
     Platform::Folder folder;
     if (!Platform::openFolder(folderPath, &folder)) {
         const Error why = Platform::lastError();
         if (why.kind == Error::Kind::NotAFolder) // no file can be in it
-            return none(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, why.reason}));
+            return none(I18n::Phrase(ProgramText::CannotBeUsed, {folderPath, why.reason}));
         if (why.kind != Error::Kind::Link)
-            return unusable(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, why.reason}));
+            return unusable(I18n::Phrase(ProgramText::CannotBeUsed, {folderPath, why.reason}));
         if (!Platform::openFolderThroughOwnLink(folderPath, &folder))
-            return unusable(I18n::Phrase(AddedText::FolderIsLink, {folderPath}));
+            return unusable(I18n::Phrase(ProgramText::FolderIsLink, {folderPath}));
     }
     const std::optional<Platform::Facts> folderFacts = Platform::factsOf(folder.handle);
     if (!folderFacts)
-        return unusable(I18n::Phrase(AddedText::CannotBeUsed, {folderPath, reason()}));
+        return unusable(I18n::Phrase(ProgramText::CannotBeUsed, {folderPath, reason()}));
     if (madeFolder)
         Platform::narrowFolder(folder);
     else if (!folderFacts->ownedByUser)
-        result.warnings.push_back({AddedText::FolderOfAnotherUser, {folderPath}});
+        result.warnings.push_back({ProgramText::FolderOfAnotherUser, {folderPath}});
     else if (folderFacts->othersMayWrite)
-        result.warnings.push_back({AddedText::FolderWritableByOthers, {folderPath}});
+        result.warnings.push_back({ProgramText::FolderWritableByOthers, {folderPath}});
 
     Platform::File open = Platform::openInFolder(folder, fileName);
     bool throughLink = false;
@@ -220,48 +220,48 @@ PrivateFile readPrivateFile(const QString &folderPath, const QString &fileName, 
         if (why.kind == Error::Kind::NotFound) {
             if (!Platform::createWhole(folder, fileName, initialContent)) {
                 const Error failure = Platform::lastError();
-                const I18n::Phrase phrase(AddedText::CannotBeCreated, {file, failure.reason});
+                const I18n::Phrase phrase(ProgramText::CannotBeCreated, {file, failure.reason});
                 return failure.kind == Error::Kind::Exists ? unusable(phrase) : none(phrase);
             }
             result.content = initialContent;
             result.created = true;
             if (!Platform::syncFolder(folder))
-                result.warnings.push_back({AddedText::CannotBeCreated, {file, reason()}});
+                result.warnings.push_back({ProgramText::CannotBeCreated, {file, reason()}});
             return result;
         }
         if (why.kind == Error::Kind::Link) {
             open = Platform::openInFolderThroughOwnLink(folder, fileName);
             if (!open.valid() && Platform::lastError().kind == Error::Kind::Link)
-                return unusable(I18n::Phrase(AddedText::FileIsLink, {file}));
+                return unusable(I18n::Phrase(ProgramText::FileIsLink, {file}));
             throughLink = true;
         }
         if (!open.valid())
-            return unusable(I18n::Phrase(AddedText::CannotBeRead, {file, reason()}));
+            return unusable(I18n::Phrase(ProgramText::CannotBeRead, {file, reason()}));
     }
     const std::optional<Platform::Facts> facts = Platform::factsOf(open);
     if (!facts)
-        return unusable(I18n::Phrase(AddedText::CannotBeRead, {file, reason()}));
+        return unusable(I18n::Phrase(ProgramText::CannotBeRead, {file, reason()}));
     if (!facts->regular)
-        return unusable(I18n::Phrase(AddedText::NotRegularFileNamed, {file}));
+        return unusable(I18n::Phrase(ProgramText::NotRegularFileNamed, {file}));
     if (!facts->ownedByUser)
-        return unusable(I18n::Phrase(AddedText::FileOfAnotherUser, {file}));
-    const I18n::Phrase tooLarge(AddedText::FileLargerThan, {file, QString::number(maxSize / 1024)});
+        return unusable(I18n::Phrase(ProgramText::FileOfAnotherUser, {file}));
+    const I18n::Phrase tooLarge(ProgramText::FileLargerThan, {file, QString::number(maxSize / 1024)});
     if (facts->size > maxSize)
         return unusable(tooLarge);
 
     if (facts->othersMayAccess) {
         if (throughLink) // the file the link names is the user's to manage
-            result.warnings.push_back({AddedText::LinkedFileReachableByOthers, {file}});
+            result.warnings.push_back({ProgramText::LinkedFileReachableByOthers, {file}});
         else if (!Platform::narrowToOwner(open))
-            result.warnings.push_back({AddedText::StillReadableByOthers, {file, reason()}});
+            result.warnings.push_back({ProgramText::StillReadableByOthers, {file, reason()}});
         else if (facts->othersMayWrite)
-            result.warnings.push_back({AddedText::WasWritableByOthers, {file}});
+            result.warnings.push_back({ProgramText::WasWritableByOthers, {file}});
         else
-            result.warnings.push_back({AddedText::WasReadableByOthers, {file}});
+            result.warnings.push_back({ProgramText::WasReadableByOthers, {file}});
     }
     const std::optional<QByteArray> content = Platform::readUpTo(open, maxSize);
     if (!content)
-        return unusable(I18n::Phrase(AddedText::CannotBeRead, {file, reason()}));
+        return unusable(I18n::Phrase(ProgramText::CannotBeRead, {file, reason()}));
     if (content->size() > maxSize)
         return unusable(tooLarge);
     result.content = *content;

@@ -23,7 +23,7 @@
 namespace FileSystem {
 namespace {
 
-using I18n::AddedText;
+using I18n::ProgramText;
 
 using Platform::File;
 
@@ -141,7 +141,7 @@ std::optional<QByteArray> throughLinks(const QByteArray &path, I18n::Phrase *err
         }
         if ((shared.st_mode & S_ISVTX) && (shared.st_mode & S_IWOTH) && st.st_uid != ::geteuid()
             && st.st_uid != shared.st_uid) {
-            fail(error, I18n::Phrase(AddedText::LinkOfAnotherUser, {shown(here)}));
+            fail(error, I18n::Phrase(ProgramText::LinkOfAnotherUser, {shown(here)}));
             return std::nullopt;
         }
         QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : 4096) + 1, Qt::Uninitialized);
@@ -268,7 +268,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
     bool readable = true;
     if (::lstat(target->constData(), &old) == 0) {
         if (!S_ISREG(old.st_mode))
-            return fail(error, AddedText::NotRegularNothingWritten);
+            return fail(error, ProgramText::NotRegularNothingWritten);
         const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         existing = File(::open(target->constData(), O_RDWR | flags));
         if (!existing.valid() && errno == EACCES) {
@@ -278,7 +278,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
         if (!existing.valid())
             return fail(error, reasonOf(errno));
         if (::fstat(fdOf(existing), &old) != 0 || !S_ISREG(old.st_mode))
-            return fail(error, AddedText::NotRegularNothingWritten);
+            return fail(error, ProgramText::NotRegularNothingWritten);
     } else if (errno != ENOENT) {
         return fail(error, reasonOf(errno));
     }
@@ -333,7 +333,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
     if (::rename(temporary.constData(), target->constData()) != 0)
         return discard(errno);
     if (!syncFolder(folder))
-        return fail(error, I18n::Phrase(AddedText::NotYetOnDisk, {reasonOf(errno)}));
+        return fail(error, I18n::Phrase(ProgramText::NotYetOnDisk, {reasonOf(errno)}));
     return true;
 }
 
@@ -576,7 +576,7 @@ bool narrowToOwner(const File &file)
     return ::fstat(fdOf(file), &st) == 0 && ::fchmod(fdOf(file), st.st_mode & 07700) == 0;
 }
 
-I18n::AddedText noFolderText() { return AddedText::NoHomeFolder; }
+I18n::ProgramText noFolderText() { return ProgramText::NoHomeFolder; }
 
 bool exists(const QString &path)
 {

@@ -19,7 +19,7 @@
 namespace FileSystem {
 namespace {
 
-using I18n::AddedText;
+using I18n::ProgramText;
 
 using Platform::File;
 
@@ -132,7 +132,7 @@ void reportFileSizeLimitAsError() { }
 bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *error, Access)
 {
     if (namesADevice(path))
-        return fail(error, AddedText::NotRegularNothingWritten);
+        return fail(error, ProgramText::NotRegularNothingWritten);
     const QString target = throughLinks(path);
 
     // The file as it is: refused unless it is a regular file this user may write. A read-only
@@ -142,16 +142,16 @@ bool replaceFile(const QString &path, const QByteArray &bytes, I18n::Phrase *err
     const DWORD attributes = ::GetFileAttributesW(native(target).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            return fail(error, AddedText::NotRegularNothingWritten);
+            return fail(error, ProgramText::NotRegularNothingWritten);
         if (attributes & FILE_ATTRIBUTE_READONLY)
-            return fail(error, AddedText::ReadOnlyNothingWritten);
+            return fail(error, ProgramText::ReadOnlyNothingWritten);
         existing = fileOf(::CreateFileW(native(target).c_str(), GENERIC_READ | GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!existing.valid())
             return fail(error, reasonOf(::GetLastError()));
         if (!isRegularFile(handleOf(existing), &info))
-            return fail(error, AddedText::NotRegularNothingWritten);
+            return fail(error, ProgramText::NotRegularNothingWritten);
     } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
         return fail(error, reasonOf(::GetLastError()));
     }
@@ -369,7 +369,7 @@ bool syncOpenFile(const QFile &file)
 // Windows has no modes: the profile's permissions keep the user's files their own.
 bool narrowToOwner(const File &) { return true; }
 
-I18n::AddedText noFolderText() { return AddedText::NoApplicationDataFolder; }
+I18n::ProgramText noFolderText() { return ProgramText::NoApplicationDataFolder; }
 
 bool exists(const QString &path) { return ::GetFileAttributesW(native(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 

@@ -127,7 +127,7 @@ bool syncOpenFile(const QFile &file);
 bool narrowToOwner(const File &file);
 
 // Why there is no folder for the user's settings: no home folder, no application-data folder.
-I18n::AddedText noFolderText();
+I18n::ProgramText noFolderText();
 
 // The folder for a private file, as the platform reaches files in it.
 struct Folder {

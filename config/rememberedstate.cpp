@@ -75,7 +75,7 @@ bool RememberedState::store(const QString &path, const RememberedState &state, I
     const QFileInfo info(path);
     if (path.isEmpty() || !makeFolder(info.path())) {
         if (error)
-            *error = I18n::Phrase(I18n::AddedText::CannotBeCreated, {info.path(), qt_error_string()});
+            *error = I18n::Phrase(I18n::ProgramText::CannotBeCreated, {info.path(), qt_error_string()});
         return false;
     }
     return FileSystem::writePrivateFile(info.path(), info.fileName(), serialize(state), error);

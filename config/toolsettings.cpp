@@ -8,7 +8,7 @@
 
 namespace {
 
-using I18n::AddedText;
+using I18n::ProgramText;
 
 using Modem::Setting;
 
@@ -44,11 +44,11 @@ I18n::Phrase broken(Rule rule, const QString &value)
     case Rule::Digits4:
         if (value.size() == 4 && std::all_of(value.begin(), value.end(), isAsciiDigit))
             return {};
-        return AddedText::MustBeFourDigits;
+        return ProgramText::MustBeFourDigits;
     case Rule::PlainText:
         if (std::none_of(value.begin(), value.end(), isControlOrQuote))
             return {};
-        return AddedText::NoControlCharactersOrQuotes;
+        return ProgramText::NoControlCharactersOrQuotes;
     }
     return {};
 }
@@ -80,9 +80,9 @@ ToolSettings ToolSettings::fromValues(const SettingsFile::Values &stored, const 
             key.field(result) = value;
         } else if (key.setting) {
             result.commands.withhold(*key.setting);
-            result.problems.push_back({AddedText::BrokenCommandSetting, {name, path, std::move(rule)}});
+            result.problems.push_back({ProgramText::BrokenCommandSetting, {name, path, std::move(rule)}});
         } else {
-            result.problems.push_back({AddedText::BrokenSetting, {name, path, std::move(rule)}});
+            result.problems.push_back({ProgramText::BrokenSetting, {name, path, std::move(rule)}});
         }
     }
     return result;
@@ -99,7 +99,7 @@ I18n::Phrase ToolSettings::notSent(Setting setting, const QString &shown) const
 {
     const Key *key
         = std::find_if(std::begin(kKeys), std::end(kKeys), [setting](const Key &k) { return k.setting == setting; });
-    return {AddedText::SettingNotSent, {shown, QString::fromUtf16(key->name), path}};
+    return {ProgramText::SettingNotSent, {shown, QString::fromUtf16(key->name), path}};
 }
 
 QByteArray ToolSettings::initialFile()
@@ -132,13 +132,13 @@ ToolSettings ToolSettings::load(const QString &path)
             result = fromValues(values, path);
         } else { // emptied, or cut short by a start that was killed before this version made it whole
             result.commands.withholdAll();
-            said.push_back({AddedText::SettingsWithheld, {I18n::Phrase(AddedText::NoSettingInFile, {path})}});
+            said.push_back({ProgramText::SettingsWithheld, {I18n::Phrase(ProgramText::NoSettingInFile, {path})}});
         }
     } else if (file.unusable) {
         result.commands.withholdAll();
-        said.push_back({AddedText::SettingsWithheld, {file.failure}});
+        said.push_back({ProgramText::SettingsWithheld, {file.failure}});
     } else {
-        said.push_back({AddedText::ShippedValuesUsed, {file.failure}});
+        said.push_back({ProgramText::ShippedValuesUsed, {file.failure}});
     }
     result.path = path;
     result.problems.insert(result.problems.begin(), said.begin(), said.end());

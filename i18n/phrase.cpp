@@ -2,7 +2,7 @@
 
 namespace I18n {
 
-Phrase::Phrase(AddedText text, std::vector<Phrase> arguments)
+Phrase::Phrase(ProgramText text, std::vector<Phrase> arguments)
     : m_text(text)
     , m_arguments(std::move(arguments))
 { }
@@ -15,7 +15,7 @@ QString Phrase::in(Language language) const
 {
     if (!m_text)
         return m_words;
-    const QString pattern = addedText(language, *m_text);
+    const QString pattern = programText(language, *m_text);
     QString result;
     result.reserve(pattern.size());
     for (qsizetype i = 0; i < pattern.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "i18n/addedtexts.h"
 #include "i18n/languages.h"
+#include "i18n/programtexts.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ class Phrase
 {
 public:
     Phrase() = default;
-    Phrase(AddedText text, std::vector<Phrase> arguments = {});
+    Phrase(ProgramText text, std::vector<Phrase> arguments = {});
     // Implicit, so that a path or a number can stand as an argument.
     Phrase(const QString &words);
 
@@ -27,7 +27,7 @@ public:
     QString in(Language language) const;
 
 private:
-    std::optional<AddedText> m_text;
+    std::optional<ProgramText> m_text;
     QString m_words;
     std::vector<Phrase> m_arguments;
 };

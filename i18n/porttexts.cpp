@@ -11,21 +11,21 @@ Phrase reasonPhrase(const SerialPort::PortProblem &problem)
     case Kind::None:
         return {};
     case Kind::NoPortSelected:
-        return AddedText::NoPortSelected;
+        return ProgramText::NoPortSelected;
     case Kind::PermissionDenied:
-        return {AddedText::PortPermissionDenied, {systemText(problem.detail)}};
+        return {ProgramText::PortPermissionDenied, {systemText(problem.detail)}};
     case Kind::Busy:
-        return AddedText::PortBusy;
+        return ProgramText::PortBusy;
     case Kind::HeldBy:
         if (problem.detail.empty())
-            return {AddedText::PortHeldByUnnamed, {QString::number(problem.pid)}};
-        return {AddedText::PortHeldBy, {systemText(problem.detail), QString::number(problem.pid)}};
+            return {ProgramText::PortHeldByUnnamed, {QString::number(problem.pid)}};
+        return {ProgramText::PortHeldBy, {systemText(problem.detail), QString::number(problem.pid)}};
     case Kind::Missing:
-        return AddedText::PortMissing;
+        return ProgramText::PortMissing;
     case Kind::Folder:
-        return AddedText::PortIsFolder;
+        return ProgramText::PortIsFolder;
     case Kind::NotSerialPort:
-        return AddedText::PortIsNotSerial;
+        return ProgramText::PortIsNotSerial;
     case Kind::System:
         return systemText(problem.detail);
     }
@@ -40,13 +40,13 @@ Phrase factPhrase(const SerialPort::PortFact &fact)
     case FactKind::AsIs:
         return detail;
     case FactKind::UsbDevice:
-        return {AddedText::UsbDevice, {detail}};
+        return {ProgramText::UsbDevice, {detail}};
     case FactKind::SerialNumber:
-        return {AddedText::SerialNumber, {detail}};
+        return {ProgramText::SerialNumber, {detail}};
     case FactKind::Driver:
-        return {AddedText::Driver, {detail}};
+        return {ProgramText::Driver, {detail}};
     case FactKind::PseudoTerminal:
-        return AddedText::PseudoTerminal;
+        return ProgramText::PseudoTerminal;
     }
     return detail;
 }
@@ -59,7 +59,7 @@ Phrase portProblemPhrase(const std::string &port, const SerialPort::PortProblem 
 {
     if (port.empty() || problem.kind == Kind::NoPortSelected || problem.kind == Kind::None)
         return reasonPhrase(problem);
-    return {AddedText::PortAndReason, {systemText(port), reasonPhrase(problem)}};
+    return {ProgramText::PortAndReason, {systemText(port), reasonPhrase(problem)}};
 }
 
 Phrases portFactPhrases(const std::vector<SerialPort::PortFact> &facts)

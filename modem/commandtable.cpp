@@ -64,7 +64,7 @@ using Part = CommandTable::Part;
 
 struct SettingCell {
     int row;
-    int type;
+    ModemType type;
     Part part;
     Setting setting;
     QString CommandDefaults::*value;

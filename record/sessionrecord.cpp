@@ -5,7 +5,7 @@
 
 #include <QDateTime>
 
-using I18n::AddedText;
+using I18n::ProgramText;
 
 bool SessionRecord::open(const QString &path, I18n::Phrase *error)
 {
@@ -60,7 +60,7 @@ bool SessionRecord::close()
     if (synced && m_file.error() != QFileDevice::NoError)
         reason = m_file.errorString();
     if ((!synced || m_file.error() != QFileDevice::NoError) && !failed())
-        m_failure = I18n::Phrase(AddedText::RecordNotOnDisk, {m_path, reason});
+        m_failure = I18n::Phrase(ProgramText::RecordNotOnDisk, {m_path, reason});
     return !failed();
 }
 
@@ -73,7 +73,7 @@ void SessionRecord::write(QChar mark, const QString &escapedText)
               .toUtf8();
     // A full disk, a failing device or the file-size limit: the first failure ends the record.
     if (!put(line)) {
-        m_failure = I18n::Phrase(AddedText::RecordCannotWrite, {m_path, m_file.errorString()});
+        m_failure = I18n::Phrase(ProgramText::RecordCannotWrite, {m_path, m_file.errorString()});
         m_writeFailed = true;
     }
 }

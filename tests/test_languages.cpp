@@ -3,9 +3,9 @@
 #include "app/messagebox.h"
 #include "config/toolsettings.h"
 #include "genpro/ptymodem.h"
-#include "i18n/addedtexts.h"
 #include "i18n/languages.h"
 #include "i18n/phrase.h"
+#include "i18n/programtexts.h"
 #include "support/windowtest.h"
 
 #include <QComboBox>
@@ -131,7 +131,7 @@ private slots:
 
     // The texts the program adds beyond the window's tables are in every language: none is left
     // in English where another language is set, and each keeps its placeholders.
-    void addedTextsAreTranslated_data()
+    void programTextsAreTranslated_data()
     {
         QTest::addColumn<Language>("language");
         QTest::newRow("German") << Language::German;
@@ -139,15 +139,15 @@ private slots:
         QTest::newRow("Spanish") << Language::Spanish;
     }
 
-    void addedTextsAreTranslated()
+    void programTextsAreTranslated()
     {
         QFETCH(Language, language);
         static const QRegularExpression placeholder(u"%[1-9]"_qs);
         static const QRegularExpression letter(u"\\p{L}"_qs);
-        for (int i = 0; i < int(I18n::AddedText::Count); ++i) {
-            const auto which = I18n::AddedText(i);
-            const QString english = I18n::addedText(Language::English, which);
-            const QString translated = I18n::addedText(language, which);
+        for (int i = 0; i < int(I18n::ProgramText::Count); ++i) {
+            const auto which = I18n::ProgramText(i);
+            const QString english = I18n::programText(Language::English, which);
+            const QString translated = I18n::programText(language, which);
             // Only texts without words ("%1: %2") may read the same.
             const bool hasWords = QString(english).remove(placeholder).contains(letter);
             QVERIFY2(!translated.isEmpty() && (translated != english || !hasWords), qPrintable(english));
@@ -168,11 +168,11 @@ private slots:
     // language of the whole.
     void phrasesAreFilledInOncePerLanguage()
     {
-        using I18n::AddedText;
+        using I18n::ProgramText;
         using I18n::Phrase;
         const Phrase saveFailed(
-            AddedText::CannotSave,
-            {Phrase(AddedText::FileAndReason, {u"/sites/%2.gsm"_qs, Phrase(AddedText::NotRegularFile)})});
+            ProgramText::CannotSave,
+            {Phrase(ProgramText::FileAndReason, {u"/sites/%2.gsm"_qs, Phrase(ProgramText::NotRegularFile)})});
         QCOMPARE(saveFailed.in(Language::English), u"Cannot save \"/sites/%2.gsm\": not a regular file"_qs);
         QCOMPARE(saveFailed.in(Language::German),
                  u"Speichern nicht möglich: \"/sites/%2.gsm\": keine gewöhnliche Datei"_qs);

@@ -17,13 +17,13 @@ QString singleLine(const QString &text);
 // deleted or typed over; a line feed in it shows as a mark and is a line feed again in text().
 // With a limit, an insertion keeps its start up to the limit, and a field holding a longer text
 // never grows by typing. A phone number field takes digits and blanks, and a "+" at its start.
-class LineInput : public QValidator
+class SingleLineValidator : public QValidator
 {
 public:
     static constexpr int NoLimit = 0;
     enum class Accepts { Text, PhoneNumber };
 
-    LineInput(QLineEdit *field, int limit = NoLimit, Accepts accepts = Accepts::Text);
+    SingleLineValidator(QLineEdit *field, int limit = NoLimit, Accepts accepts = Accepts::Text);
 
     // Puts the program's text into the field, unchanged but for its line feeds' marks.
     void load(const QString &text);

@@ -113,7 +113,7 @@ private:
 
 } // namespace
 
-class TestLineInput : public WindowTest
+class TestSingleLineValidator : public WindowTest
 {
     Q_OBJECT
 
@@ -391,5 +391,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLineInput)
-#include "test_lineinput.moc"
+QTEST_MAIN(TestSingleLineValidator)
+#include "test_singlelinevalidator.moc"

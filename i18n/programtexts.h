@@ -9,7 +9,7 @@
 // others. %1, %2, ... stand for what the caller fills in.
 namespace I18n {
 
-enum class AddedText {
+enum class ProgramText {
     Usage,       // pendrak --help; %1 the program's name
     FileVersion, // the version record's labels
     ProductVersion,
@@ -108,6 +108,6 @@ enum class AddedText {
     Count
 };
 
-QString addedText(Language language, AddedText text);
+QString programText(Language language, ProgramText text);
 
 } // namespace I18n

@@ -1,4 +1,4 @@
-#include "app/lineinput.h"
+#include "app/singlelinevalidator.h"
 
 #include <QLineEdit>
 
@@ -65,7 +65,7 @@ QString singleLine(const QString &text)
     return result;
 }
 
-LineInput::LineInput(QLineEdit *field, int limit, Accepts accepts)
+SingleLineValidator::SingleLineValidator(QLineEdit *field, int limit, Accepts accepts)
     : QValidator(field)
     , m_field(field)
     , m_limit(limit)
@@ -79,7 +79,7 @@ LineInput::LineInput(QLineEdit *field, int limit, Accepts accepts)
     connect(field, &QLineEdit::textChanged, this, [this](const QString &text) { m_shown = text; });
 }
 
-void LineInput::load(const QString &text)
+void SingleLineValidator::load(const QString &text)
 {
     QString shown = text;
     // A mark already in the text would come back as a line feed; Windows-1252 sends it as '?'.
@@ -89,13 +89,13 @@ void LineInput::load(const QString &text)
     m_field->setText(shown);
 }
 
-QString LineInput::text() const
+QString SingleLineValidator::text() const
 {
     // Typing never brings a mark in (singleLine), so each one is a loaded line feed.
     return m_field->text().replace(kLineFeedMark, u'\n');
 }
 
-QValidator::State LineInput::validate(QString &input, int &pos) const
+QValidator::State SingleLineValidator::validate(QString &input, int &pos) const
 {
     if (input == m_shown)
         return Acceptable;
