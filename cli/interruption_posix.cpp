@@ -30,18 +30,6 @@ void onSignal(int signalNumber)
 
 } // namespace
 
-Interruption::Interruption(QObject *parent)
-    : QObject(parent)
-{
-    m_active = install();
-}
-
-Interruption::~Interruption()
-{
-    if (m_active)
-        uninstall();
-}
-
 bool Interruption::install()
 {
     if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -84,11 +72,3 @@ void Interruption::uninstall()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
-void Interruption::requestFromOutputClosed() { take(128 + SIGPIPE); }
-
-void Interruption::take(int exitStatus)
-{
-    if (m_exitStatus == 0)
-        m_exitStatus = exitStatus;
-    emit requested();
-}

@@ -13,11 +13,10 @@
 
 namespace {
 
-// As 128 + SIGINT, SIGHUP, SIGTERM and SIGPIPE on Linux.
+// As 128 + SIGINT, SIGHUP and SIGTERM on Linux.
 constexpr int kInterrupted = 130;
 constexpr int kConsoleClosed = 129;
 constexpr int kTerminated = 143;
-constexpr int kOutputClosed = 141;
 
 // The running Interruption's way into its event loop; empty while none runs.
 std::mutex g_lock;
@@ -54,18 +53,6 @@ BOOL WINAPI onControlEvent(DWORD event)
 
 } // namespace
 
-Interruption::Interruption(QObject *parent)
-    : QObject(parent)
-{
-    m_active = install();
-}
-
-Interruption::~Interruption()
-{
-    if (m_active)
-        uninstall();
-}
-
 bool Interruption::install()
 {
     {
@@ -97,11 +84,3 @@ void Interruption::uninstall()
     ::SetConsoleCtrlHandler(onControlEvent, FALSE);
 }
 
-void Interruption::requestFromOutputClosed() { take(kOutputClosed); }
-
-void Interruption::take(int exitStatus)
-{
-    if (m_exitStatus == 0)
-        m_exitStatus = exitStatus;
-    emit requested();
-}

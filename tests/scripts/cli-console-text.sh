@@ -16,14 +16,8 @@ while [ "$1" != -- ]; do
   shift
 done
 shift
-# script(1) gives the command a terminal of its own and passes on what it printed there (its own
-# record, which names the command, goes nowhere).
-command=
-for word in "$@"; do
-  command="$command '$(printf '%s' "$word" | sed "s/'/'\\\\''/g")'"
-done
 status=0
-script -qec "$command" /dev/null </dev/null >"$output.typescript" || status=$?
+sh "$(dirname "$0")/on-terminal.sh" "$@" >"$output.typescript" || status=$?
 echo "status $status; the terminal got:"
 cat -v "$output.typescript"
 test "$status" -eq "$expected" || { echo "expected status $expected"; exit 1; }

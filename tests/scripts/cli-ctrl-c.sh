@@ -14,13 +14,9 @@ port=$2
 cli=$3
 shift 3
 rm -f "$output.log"
-command=
-for word in "$@" "$output.log" "AT+CSQ" "$cli" send --port "$port" --type 25e --timeout 60 --log "$output.log" \
-  AT+CSQ; do
-  command="$command '$(printf '%s' "$word" | sed "s/'/'\\\\''/g")'"
-done
 status=0
-script -qec "$command" /dev/null </dev/null >"$output.typescript" || status=$?
+sh "$(dirname "$0")/on-terminal.sh" "$@" "$output.log" "AT+CSQ" "$cli" send --port "$port" --type 25e --timeout 60 \
+  --log "$output.log" AT+CSQ >"$output.typescript" || status=$?
 echo "status $status; the terminal got:"
 cat -v "$output.typescript"
 echo "record:"
