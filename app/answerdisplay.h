@@ -1,16 +1,13 @@
 #pragma once
 
+#include "app/answerview.h"
+
 #include <QByteArray>
 #include <QFont>
 #include <QString>
 #include <QStringList>
-#include <QTextCharFormat>
 
-#include <optional>
 #include <vector>
-
-class QPlainTextEdit;
-class QTextDocument;
 
 // Shows what the modem sends as lines, never overwriting what it showed: a run of CRs, with or
 // without one LF after it, ends a line, and so does a LF with or without a run of CRs after it (so
@@ -27,7 +24,7 @@ class AnswerDisplay
 public:
     static constexpr int MaxLines = 10000;
 
-    explicit AnswerDisplay(QPlainTextEdit *view, int maxLines = MaxLines);
+    explicit AnswerDisplay(AnswerView *view, int maxLines = MaxLines);
 
     void append(const QByteArray &bytes);
     // The program's own word between the modem's lines: on a line of its own, after what the
@@ -52,19 +49,11 @@ public:
     // 6 pt) at which `line` shows on one line of the display as it is laid out now.
     void fitFont(QFont font, const QString &line);
     // What the display shows, its lines ended by LF, as "Save answers…" writes it; every character
-    // as shown, a no-break space too, and a control character as ⟨ESC⟩ (see textOf).
+    // as shown, a no-break space too, and a control character as ⟨ESC⟩ (see AnswerLines::text).
     QString text() const;
 
-    // The text of `document` from `from` to `to` as text(): a control character shown by its name
-    // becomes its name between U+27E8 and U+27E9, which no Windows-1252 byte decodes to, so that a
-    // modem that sends "<ESC>" or "ESC" never reads like one that sent the byte. A name cut by
-    // either end counts whole.
-    static QString textOf(const QTextDocument *document, int from, int to);
     // The name a control character shows as, or nothing for a character that shows as itself.
-    static QString controlName(QChar c);
-    // The character a control's shown name stands for, or nothing where `format` is not a
-    // control's.
-    static std::optional<QChar> controlOf(const QTextCharFormat &format);
+    static QString controlName(QChar c) { return AnswerLines::controlName(c); }
 
 private:
     enum class LineEnd {
@@ -72,30 +61,23 @@ private:
         CrRun, // the last byte was a CR: more CRs and one LF next belong to its line end
         LfRun, // the last byte was a LF that ended a line: CRs next belong to its line end
     };
-    // A batch as shown: pieces of text, each in its format.
-    struct Piece {
-        QString text;
-        QTextCharFormat format;
-    };
-    using Pieces = std::vector<Piece>;
+    // A batch as shown: pieces of text, each in its style.
+    using Pieces = std::vector<AnswerView::Piece>;
+    using Style = AnswerLines::Style;
 
-    static void add(Pieces &pieces, const QString &text, const QTextCharFormat &format);
-    // `c` at the end of the batch in `format`, a control by its name; wrapped where `wrap`.
-    void show(Pieces &pieces, QChar c, const QTextCharFormat &format, bool wrap);
+    static void add(Pieces &pieces, const QString &text, Style style, char16_t control = 0);
+    // `c` at the end of the batch in `style`, a control by its name; wrapped where `wrap`.
+    void show(Pieces &pieces, QChar c, Style style, bool wrap);
     // Whether the line-end byte `c` ends a line, and the state it leaves.
     bool endsLine(QChar c);
-    void insert(const Pieces &pieces);
-    void dropOldest();
     bool markShownRefusal(const QString &code);
 
-    QPlainTextEdit *m_view;
+    AnswerView *m_view;
     int m_maxLines;
     int m_column = 0; // the length of the last line as shown
     LineEnd m_lineEnd = LineEnd::None;
     bool m_clearedMidLine = false;     // the display was cleared in the middle of a line, nothing shown since
     bool m_afterName = false;          // the last character shown on the line was a control's name
     bool m_deeperName = false;         // and on the deeper amber
-    QTextCharFormat m_separatorFormat; // the program's own lines
-    QTextCharFormat m_problemFormat;
     QStringList m_unshownRefusals; // codes to mark once they show
 };

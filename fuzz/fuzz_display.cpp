@@ -2,15 +2,15 @@
 // one LF after it ends a line, so does a LF with a run of CRs after it, nothing shown is
 // overwritten, a line wraps after 132 columns without cutting a name, control characters show as
 // their names (⟨name⟩ in the saved text), and only the last lines are kept. The bytes arrive in
-// batches of any size.
+// batches of any size. The view lays out and paints what it shows at a display's size, and a
+// selection of everything copies what "Save answers…" writes.
 #include "app/answerdisplay.h"
 #include "fuzzcheck.h"
 #include "i18n/cp1252.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTextBlock>
+#include <QScrollBar>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,14 +20,18 @@ namespace {
 constexpr int kKeptLines = 64;
 constexpr int kColumns = 132;
 
-QPlainTextEdit &view()
+AnswerView &view()
 {
     static int argc = 1;
     static char name[] = "fuzz_display";
     static char *argv[] = {name, nullptr};
     static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication *app = new QApplication(argc, argv);
-    static QPlainTextEdit *edit = new QPlainTextEdit;
+    static AnswerView *edit = [] {
+        auto *view = new AnswerView;
+        view->resize(233, 150); // the window's display: long lines wrap at its width
+        return view;
+    }();
     Q_UNUSED(offscreen);
     Q_UNUSED(app);
     return *edit;
@@ -73,11 +77,11 @@ std::pair<QStringList, QStringList> model(const QByteArray &bytes)
     return {lines.mid(from), saved.mid(from)};
 }
 
-QStringList shown(const QPlainTextEdit &edit)
+QStringList shown(const AnswerView &view)
 {
     QStringList lines;
-    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next())
-        lines.append(block.text());
+    for (int line = 0; line < view.lines().count(); ++line)
+        lines.append(view.lines().at(line).text);
     return lines;
 }
 
@@ -87,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size == 0)
         return 0;
-    QPlainTextEdit &edit = view();
+    AnswerView &edit = view();
     edit.clear();
     AnswerDisplay display(&edit, kKeptLines);
     const qsizetype batch = 1 + data[0] % 97;
@@ -97,6 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto [lines, saved] = model(bytes);
     FUZZ_CHECK(shown(edit) == lines);
     FUZZ_CHECK(display.text() == saved.join(u'\n'));
+    edit.selectAll();
+    FUZZ_CHECK(edit.selectedText() == display.text());
+    if (data[0] & 1) { // half the inputs are painted, scrolled to the top and at the end
+        edit.grab();
+        edit.verticalScrollBar()->setValue(0);
+        edit.grab();
+    }
     // No event loop runs here: what the edits posted (layout and repaint requests, objects to
     // delete later) is delivered now, or it piles up from one input to the next.
     QCoreApplication::sendPostedEvents();

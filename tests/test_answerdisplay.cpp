@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTextBlock>
 
 // Records the regions a widget paints.
 class PaintCounter : public QObject
@@ -107,9 +106,9 @@ private slots:
     {
         QFETCH(QByteArrayList, batches);
         QFETCH(QString, shown);
-        QPlainTextEdit view;
+        AnswerView view;
         AnswerDisplay display(&view);
-        QSignalSpy edits(view.document(), &QTextDocument::contentsChange);
+        QSignalSpy edits(&view, &AnswerView::edited);
         for (const QByteArray &batch : batches) {
             const QString before = view.toPlainText();
             const qsizetype editsBefore = edits.size();
@@ -167,27 +166,27 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, setApart);
         QFETCH(QString, saved);
-        QPlainTextEdit view;
+        AnswerView view;
         AnswerDisplay display(&view);
         display.append(bytes);
-        const QTextBlock line = view.document()->firstBlock();
-        QCOMPARE(view.document()->blockCount(), 1);
-        QCOMPARE(line.text(), shown);
+        const AnswerLines::Line &line = view.lines().at(0);
+        QCOMPARE(view.lines().count(), 1);
+        QCOMPARE(line.text, shown);
         // Each name is a piece of its own, and two side by side differ in colour.
         QString drawn;
         QStringList names;
         QColor before; // behind the character before, if drawn apart
-        for (auto it = line.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            const bool apart = format.background().style() != Qt::NoBrush;
+        for (const AnswerLines::Span &span : line.spans) {
+            const AnswerView::Look look = view.lookOf(span.style, line.refused);
+            const bool apart = look.background.isValid();
             if (apart) {
-                QVERIFY(format.background().color() != view.palette().base().color());
-                QVERIFY(format.foreground().color() != view.palette().text().color());
-                QVERIFY(format.background().color() != before);
-                names << it.fragment().text();
+                QVERIFY(look.background != view.palette().base().color());
+                QVERIFY(look.foreground != view.palette().text().color());
+                QVERIFY(look.background != before);
+                names << line.text.mid(span.start, span.length);
             }
-            before = apart ? format.background().color() : QColor();
-            drawn += QString(it.fragment().length(), apart ? u'^' : u' ');
+            before = apart ? look.background : QColor();
+            drawn += QString(span.length, apart ? u'^' : u' ');
         }
         QCOMPARE(drawn, setApart);
         QCOMPARE(display.text(), saved);
@@ -226,10 +225,7 @@ private slots:
         display.append("a\x1b"
                        "b\r\nc\x07");
         QCOMPARE(view.toPlainText(), u"aESCb\ncBEL"_qs);
-        QTextCursor selection(view.document());
-        selection.setPosition(from);
-        selection.setPosition(to, QTextCursor::KeepAnchor);
-        view.setTextCursor(selection);
+        view.setSelection(view.lines().positionAt(from), view.lines().positionAt(to));
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
@@ -321,18 +317,19 @@ private slots:
         QCOMPARE(shownWhole(), firstLine + u'\n' + firstShown + secondLine + u'\n' + secondShown);
 
         // The two lines of the Connects, and only they, are grey and slanted.
-        const auto *display = child<QPlainTextEdit>("answerDisplay");
+        const auto *display = child<AnswerView>("answerDisplay");
         const QColor text = display->palette().text().color();
         QStringList apart;
-        for (QTextBlock block = display->document()->begin(); block.isValid(); block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextCharFormat format = it.fragment().charFormat();
-                if (!format.fontItalic())
+        for (int i = 0; i < display->lines().count(); ++i) {
+            const AnswerLines::Line &line = display->lines().at(i);
+            for (const AnswerLines::Span &span : line.spans) {
+                const AnswerView::Look look = display->lookOf(span.style, line.refused);
+                if (!look.italic)
                     continue;
-                const QColor colour = format.foreground().color();
-                QVERIFY2(format.foreground().style() != Qt::NoBrush && colour != text && colour.hsvSaturation() == 0,
-                         qPrintable(it.fragment().text()));
-                apart << it.fragment().text();
+                const QColor colour = look.foreground;
+                QVERIFY2(colour.isValid() && colour != text && colour.hsvSaturation() == 0,
+                         qPrintable(line.text.mid(span.start, span.length)));
+                apart << line.text.mid(span.start, span.length);
             }
         }
         QCOMPARE(apart, (QStringList{firstLine, secondLine}));
@@ -342,23 +339,23 @@ private slots:
     // seeing the same line while new ones arrive and old ones go.
     void answerDisplayKeepsItsLastLines()
     {
-        QPlainTextEdit view;
+        AnswerView view;
         view.resize(300, 200);
         view.show();
         AnswerDisplay display(&view, 100);
         for (int i = 0; i < 150; ++i)
             display.append("line " + QByteArray::number(i) + "\r\n");
-        QCOMPARE(view.document()->blockCount(), 100);
-        QCOMPARE(view.document()->firstBlock().text(), u"line 51"_qs);
-        QCOMPARE(view.document()->lastBlock().previous().text(), u"line 149"_qs);
+        QCOMPARE(view.lines().count(), 100);
+        QCOMPARE(view.lines().at(0).text, u"line 51"_qs);
+        QCOMPARE(view.lines().at(view.lines().count() - 2).text, u"line 149"_qs);
 
         QScrollBar *bar = view.verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
-        const auto topLine = [&] { return view.cursorForPosition(QPoint(4, 4)).block().text(); };
+        const auto topLine = [&] { return view.lines().at(view.lineAt(QPoint(4, 4))).text; };
         const QString reading = topLine();
         for (int i = 0; i < 10; ++i) // 30 lines go, the one read stays
             display.append("more " + QByteArray::number(i) + "\r\n" + QByteArray(200, 'w') + "\r\n");
-        QCOMPARE(view.document()->blockCount(), 100);
+        QCOMPARE(view.lines().count(), 100);
         QCOMPARE(topLine(), reading);
 
         bar->setValue(bar->maximum()); // following the end, it stays at the end
@@ -366,26 +363,47 @@ private slots:
         QCOMPARE(bar->value(), bar->maximum());
     }
 
-    // Each batch repaints the text and its scroll bar; the group box and the window behind them
-    // are not repainted for it (they were, once for every poll, because the scroll bar lets them
-    // show through).
+    // Each batch repaints the text, and the scroll bar where its handle moves; the group box and the
+    // window behind them are not repainted for it (they were, once for every poll, because the
+    // scroll bar lets them show through). Following the end of a long display the handle stays
+    // where it is, and the scroll bar is not repainted at all, yet it still counts every row.
     void answersRepaintOnlyTheDisplay()
     {
         QGroupBox box(u"Modem Answer"_qs);
         box.resize(249, 209);
-        auto *view = new QPlainTextEdit(&box);
+        auto *view = new AnswerView(&box);
         view->setGeometry(8, 24, 233, 177);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         AnswerDisplay display(view);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        PaintCounter boxPaints(&box), barPaints(view->verticalScrollBar());
+        QScrollBar *bar = view->verticalScrollBar();
+        PaintCounter boxPaints(&box), textPaints(view->viewport()), barPaints(bar);
         for (int i = 0; i < 10; ++i) {
-            const qsizetype before = barPaints.painted.size();
+            const qsizetype before = textPaints.painted.size();
             display.append("+EGINP: 1,1,00005,\"O\",\"S\"\r\nOK\r\n");
-            QTRY_VERIFY(barPaints.painted.size() > before);
+            QTRY_VERIFY(textPaints.painted.size() > before);
         }
         QCOMPARE(boxPaints.painted, QList<QRect>());
+
+        for (int i = 0; i < 500; ++i)
+            display.append("+EGINP: 1,1,00005,\"O\",\"S\"\r\nOK\r\n");
+        QTRY_VERIFY(!barPaints.painted.isEmpty());
+        QCOMPARE(bar->value(), bar->maximum());
+        for (int i = 0; i < 10; ++i) {
+            const qsizetype before = textPaints.painted.size();
+            const int maximum = bar->maximum();
+            display.append("+EGINP: 1,1,00005,\"O\",\"S\"\r\nOK\r\n");
+            QTRY_VERIFY(textPaints.painted.size() > before);
+            QCOMPARE(bar->maximum(), maximum + 2);
+            QCOMPARE(bar->value(), bar->maximum());
+            if (i == 0)
+                barPaints.painted.clear(); // what the fill above still had to paint is painted by now
+        }
+        QCOMPARE(barPaints.painted, QList<QRect>());
+        QCOMPARE(boxPaints.painted, QList<QRect>());
+        bar->setValue(0); // moved by the reader, it shows where it went
+        QTRY_VERIFY(!barPaints.painted.isEmpty());
     }
 
     // A modem talking without pause at 115200 bit/s hands over about 1152 bytes per 100 ms poll.
@@ -404,7 +422,7 @@ private slots:
         while (poll.size() < 1152)
             poll += pattern;
         poll.truncate(1152);
-        QPlainTextEdit view;
+        AnswerView view;
         AnswerDisplay display(&view);
         QElapsedTimer clock;
         clock.start();
@@ -413,8 +431,8 @@ private slots:
         const qint64 ms = clock.elapsed();
         qInfo("a minute of non-stop answers took %lld ms to show", ms);
         QVERIFY2(ms < 6000, "more than a tenth of the time it shows");
-        QVERIFY(view.document()->blockCount() > 5000);
-        QVERIFY(view.document()->blockCount() <= AnswerDisplay::MaxLines);
+        QVERIFY(view.lines().count() > 5000);
+        QVERIFY(view.lines().count() <= AnswerDisplay::MaxLines);
     }
 };
 

@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(boxes[0].title, u"QUARVEL"_qs);
         QCOMPARE(boxes[0].text, u"Connection to the modem lost! Check the cable and connect again."_qs);
         // The display keeps why the answers stopped, once the box is gone.
-        QVERIFY(child<QPlainTextEdit>("answerDisplay")->toPlainText().endsWith(boxes[0].text + u'\n'));
+        QVERIFY(child<AnswerView>("answerDisplay")->toPlainText().endsWith(boxes[0].text + u'\n'));
 
         // A new adapter appears; the list finds it and a connect works.
         plugIn();

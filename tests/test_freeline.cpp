@@ -2,16 +2,16 @@
 #include "app/historylineedit.h"
 #include "app/mainwindow.h"
 #include "app/stepverdicts.h"
+#include "support/answerlooks.h"
 #include "support/windowtest.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
+#include "app/answerview.h"
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTextBlock>
 
 Q_DECLARE_METATYPE(Artwork::Glyph)
 
@@ -23,7 +23,7 @@ class TestFreeLine : public WindowTest
 
     HistoryLineEdit *freeLine() const { return child<HistoryLineEdit>("freeLineField"); }
     QAction *verdictMark() const { return child<QAction>("freeLineVerdict"); }
-    QPlainTextEdit *display() const { return child<QPlainTextEdit>("answerDisplay"); }
+    AnswerView *display() const { return child<AnswerView>("answerDisplay"); }
 
     static bool sameGlyph(const QIcon &shown, Artwork::Glyph glyph)
     {
@@ -50,10 +50,10 @@ class TestFreeLine : public WindowTest
     // The display's line `text`, marked as refused or not.
     bool markedRefused(const QString &text) const
     {
-        for (QTextBlock block = display()->document()->begin(); block.isValid(); block = block.next()) {
-            if (block.text() == text)
-                return QTextCursor(block).charFormat().foreground().color() == QColor(0xB3, 0x26, 0x1E)
-                       && block.blockFormat().hasProperty(QTextFormat::BackgroundBrush);
+        for (int line = 0; line < display()->lines().count(); ++line) {
+            if (display()->lines().at(line).text == text)
+                return lookAt(display(), {line, 0}).foreground == QColor(0xB3, 0x26, 0x1E)
+                       && display()->lines().at(line).refused;
         }
         return false;
     }
@@ -212,13 +212,14 @@ private slots:
             QTRY_VERIFY(verdictMark()->toolTip().startsWith(line + u" \u2014 "_qs));
         }
         int marked = 0, errors = 0;
-        for (QTextBlock block = display()->document()->begin(); block.isValid(); block = block.next()) {
-            const bool hasMark = block.blockFormat().hasProperty(QTextFormat::BackgroundBrush);
-            if (block.text() == u"ERROR"_qs) {
+        for (int line = 0; line < display()->lines().count(); ++line) {
+            const bool hasMark = display()->lines().at(line).refused;
+            const QString text = display()->lines().at(line).text;
+            if (text == u"ERROR"_qs) {
                 ++errors;
                 marked += hasMark ? 1 : 0;
             } else {
-                QVERIFY2(!hasMark, qPrintable(block.text()));
+                QVERIFY2(!hasMark, qPrintable(text));
             }
         }
         QCOMPARE(errors, 2);

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include "app/answerview.h"
 #include <QProgressBar>
 #include <QTimer>
 #include <QtTest>
@@ -195,7 +195,7 @@ private slots:
                 actual = l->text();
             else if (auto *e = qobject_cast<QLineEdit *>(w))
                 actual = e->text();
-            else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+            else if (auto *m = qobject_cast<AnswerView *>(w))
                 actual = m->toPlainText();
             QCOMPARE(actual, text);
         }
@@ -239,12 +239,12 @@ private slots:
     // one line (Windows sets fonts in whole pixels: its 8 pt Courier New is 11 px, too wide).
     void answersFitTheirDisplay()
     {
-        auto *display = child<QPlainTextEdit>("answerDisplay");
+        auto *display = child<AnswerView>("answerDisplay");
         const QFont font = display->font();
         QVERIFY(QFontInfo(font).fixedPitch());
         QVERIFY2(font.pointSizeF() <= 8 && font.pointSizeF() >= 6, qPrintable(QString::number(font.pointSizeF())));
         const QString longest = u"AT+EGINP=1,1,00005,\"O\",\"S\",1,0"_qs;
-        const int room = display->viewport()->width() - 2 * int(display->document()->documentMargin());
+        const int room = display->viewport()->width() - 2 * AnswerView::Margin;
         const int needed = display->fontMetrics().horizontalAdvance(longest);
         qInfo("the line needs %d px of %d (font %s %g pt, %d dpi, scaled by %g)", needed, room,
               qPrintable(QFontInfo(font).family()), font.pointSizeF(), display->logicalDpiX(),

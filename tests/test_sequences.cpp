@@ -4,17 +4,16 @@
 #include "config/configfile.h"
 #include "genpro/ptymodem.h"
 #include "link/modemlink.h"
+#include "support/answerlooks.h"
 #include "support/sequencetest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHash>
-#include <QPlainTextEdit>
+#include "app/answerview.h"
 #include <QProgressBar>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QWindow>
 
@@ -165,7 +164,7 @@ private slots:
         QTest::mouseClick(child("autosetButton"), Qt::LeftButton);
         drive("autosetTimer", &SequenceRunner::onAutosetTick);
         QTRY_COMPARE(modem->received(), kBase24e);
-        const auto *display = child<QPlainTextEdit>("answerDisplay");
+        const auto *display = child<AnswerView>("answerDisplay");
         // The answers, then, once each line had its verdict, the summary on a line of its own.
         QTRY_VERIFY(display->toPlainText().endsWith(
             u"AT+EGINP=3,1,00005,\"O\",\"S\"\nOK\n6 commands: 6 accepted, 0 refused, 0 not answered\n"_qs));
@@ -286,7 +285,7 @@ private slots:
             QTRY_COMPARE(modem->received(), expected);
         }
         QVERIFY(!modem->received().contains("SMS_CONTROL"));
-        const QString shown = child<QPlainTextEdit>("answerDisplay")->toPlainText();
+        const QString shown = child<AnswerView>("answerDisplay")->toPlainText();
         QVERIFY2(shown.contains(u"Not sent: AT+EGFM=1,\"SMS_CONTROL – commands/smsAccessCode of "_qs + settingsPath),
                  qPrintable(shown));
         QVERIFY(child("autosetButton")->isEnabled());
@@ -378,7 +377,7 @@ private slots:
         QTest::mouseClick(child("sendAllButton"), Qt::LeftButton);
         drive("sendAllTimer", &SequenceRunner::onSendAllTick);
 
-        const auto *display = child<QPlainTextEdit>("answerDisplay");
+        const auto *display = child<AnswerView>("answerDisplay");
         QTRY_VERIFY(display->toPlainText().contains(summary));
         auto *phones = child<GlyphButton>("setPhoneNumbersButton");
         QCOMPARE(phones->look(), phoneLook);
@@ -386,17 +385,18 @@ private slots:
         for (const char *name : {"autosetButton", "setIdentityButton", "setSmsTextButton"})
             QCOMPARE(child<GlyphButton>(name)->look(), GlyphButton::Look::Accepted);
         // The summary is the program's own, set apart from the modem's text; a problem in red.
-        QTextCursor at(display->document()->find(summary));
-        QVERIFY(at.charFormat().fontItalic());
+        const ShownAt at = findShown(display, summary);
+        QVERIFY(at.isValid() && lookAt(display, at).italic);
         if (!problem.isEmpty()) {
-            QTextCursor problemAt(display->document()->find(problem));
-            QCOMPARE(problemAt.charFormat().foreground().color(), QColor(0xB3, 0x26, 0x1E));
+            const ShownAt problemAt = findShown(display, problem);
+            QVERIFY(problemAt.isValid());
+            QCOMPARE(lookAt(display, problemAt).foreground, QColor(0xB3, 0x26, 0x1E));
         }
         // The refusal is marked where the modem said it too, among the 30-odd lines of the run.
-        const QTextBlock refusal = display->document()->find(u"+CME ERROR: 21"_qs).block();
-        QCOMPARE(refusal.isValid() && refusal.text() == u"+CME ERROR: 21"_qs, !refused.isEmpty());
+        const ShownAt refusal = findShown(display, u"+CME ERROR: 21"_qs);
+        QCOMPARE(refusal.isValid() && display->lines().at(refusal.line).text == u"+CME ERROR: 21"_qs, !refused.isEmpty());
         if (refusal.isValid())
-            QVERIFY(refusal.blockFormat().hasProperty(QTextFormat::BackgroundBrush));
+            QVERIFY(display->lines().at(refusal.line).refused);
         const QString after = display->toPlainText().section(summary, 1);
         QCOMPARE(after, problem.isEmpty() ? u"\n"_qs : u"\n  "_qs + problem + u"\n"_qs);
     }

@@ -4,8 +4,7 @@
 #include "support/replaymodem.h"
 #include "support/windowtest.h"
 
-#include <QPlainTextEdit>
-#include <QTextBlock>
+#include "app/answerview.h"
 
 using Behaviour = ReplayModem::Behaviour;
 using Form = ReplayModem::Form;
@@ -31,7 +30,7 @@ class TestStepVerdicts : public WindowTest
 
     std::unique_ptr<ReplayModem> replay;
 
-    QPlainTextEdit *display() const { return child<QPlainTextEdit>("answerDisplay"); }
+    AnswerView *display() const { return child<AnswerView>("answerDisplay"); }
 
 private slots:
     void cleanup()
@@ -123,8 +122,8 @@ private slots:
         const QString after = display()->toPlainText().section(summary, 1);
         QCOMPARE(after, problem.isEmpty() ? u"\n"_qs : u"\n  "_qs + problem + u"\n"_qs);
         const auto refusalMarked = [this] {
-            for (QTextBlock block = display()->document()->begin(); block.isValid(); block = block.next()) {
-                if (block.blockFormat().hasProperty(QTextFormat::BackgroundBrush))
+            for (int line = 0; line < display()->lines().count(); ++line) {
+                if (display()->lines().at(line).refused)
                     return true;
             }
             return false;

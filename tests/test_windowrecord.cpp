@@ -6,6 +6,7 @@
 #include "genpro/ptymodem.h"
 #include "i18n/cp1252.h"
 #include "record/sessionrecord.h"
+#include "support/answerlooks.h"
 #include "support/answermenu.h"
 #include "support/filecontent.h"
 #include "support/sequencetest.h"
@@ -17,10 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include "app/answerview.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <sys/resource.h>
@@ -119,7 +119,7 @@ class TestWindowRecord : public SequenceTest
     MenuEntry answerMenuEntry(const QString &name, const std::function<void(QMenu *, QAction *)> &pick = {})
     {
         MenuEntry read;
-        withAnswerMenu(this, child<QPlainTextEdit>("answerDisplay"), [&](QMenu *menu) {
+        withAnswerMenu(this, child<AnswerView>("answerDisplay"), [&](QMenu *menu) {
             for (QAction *action : menu->actions()) {
                 if (action->objectName() != name)
                     continue;
@@ -170,7 +170,7 @@ class TestWindowRecord : public SequenceTest
         QCOMPARE(entry.text, entryText);
     }
 
-    QString shownAnswers() const { return child<QPlainTextEdit>("answerDisplay")->toPlainText(); }
+    QString shownAnswers() const { return child<AnswerView>("answerDisplay")->toPlainText(); }
     QString connectedLine() const { return modem->slavePath() + u" — 115200 8N1"_qs; }
     static int verdictsIn(const QStringList &entries)
     {
@@ -390,8 +390,9 @@ private slots:
         }
         const QString said = u"cannot write the record %1: File too large; recording has stopped"_qs.arg(path);
         QVERIFY2(shownAnswers().contains(said), qPrintable(shownAnswers()));
-        const QTextCursor at = child<QPlainTextEdit>("answerDisplay")->document()->find(said);
-        QCOMPARE(at.charFormat().foreground().color(), QColor(0xB3, 0x26, 0x1E));
+        const ShownAt at = findShown(child<AnswerView>("answerDisplay"), said);
+        QVERIFY(at.isValid());
+        QCOMPARE(lookAt(child<AnswerView>("answerDisplay"), at).foreground, QColor(0xB3, 0x26, 0x1E));
         checkShownRecording({});
         QCOMPARE(recordEntry().text, u"Record session…"_qs);
 

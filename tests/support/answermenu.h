@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include "app/answerview.h"
 #include <QTimer>
 
 #include <functional>
@@ -11,7 +11,7 @@
 // Right-clicks the answer display and hands its menu to `inMenu` in the first turn of the menu's
 // own event loop. Where `inMenu` chose nothing (it returns false) the menu is closed, so that a test
 // fails instead of waiting.
-inline void withAnswerMenu(QObject *context, QPlainTextEdit *display, const std::function<bool(QMenu *)> &inMenu)
+inline void withAnswerMenu(QObject *context, AnswerView *display, const std::function<bool(QMenu *)> &inMenu)
 {
     QTimer turn;
     turn.setSingleShot(true);

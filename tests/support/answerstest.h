@@ -11,7 +11,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include "app/answerview.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +23,7 @@ class AnswersTest : public WindowTest
 {
 protected:
     // What the answer display shows, all of it.
-    QString shownWhole() const { return child<QPlainTextEdit>("answerDisplay")->toPlainText(); }
+    QString shownWhole() const { return child<AnswerView>("answerDisplay")->toPlainText(); }
 
     // What the answer display shows after the line the last Connect put there: the modem's
     // answers since. That line is looked for by its U+2500, which no byte from a modem decodes to;
@@ -52,7 +52,7 @@ protected:
     QStringList pickFromAnswerMenu(const QString &name, const std::function<void(QMenu *, QAction *)> &pick = {})
     {
         QStringList entries;
-        withAnswerMenu(this, child<QPlainTextEdit>("answerDisplay"), [&](QMenu *menu) {
+        withAnswerMenu(this, child<AnswerView>("answerDisplay"), [&](QMenu *menu) {
             QAction *picked = nullptr;
             for (QAction *action : menu->actions()) {
                 if (action->isSeparator())
