@@ -284,6 +284,10 @@ std::vector<int> AnswerView::rowStarts(const AnswerLines::Line &line) const
     return starts;
 }
 
+// Where the row at the scroll bar's value begins: the margin is above the first line only, as in
+// Qt's text views.
+int AnswerView::rowTop() const { return verticalScrollBar()->value() > 0 ? 0 : Margin; }
+
 int AnswerView::fullRows() const { return std::max(1, (viewport()->height() - 2 * Margin) / m_rowHeight); }
 
 int AnswerView::maximumRow() const { return std::max(0, m_totalRows - fullRows()); }
@@ -370,7 +374,7 @@ void AnswerView::paintEvent(QPaintEvent *event)
     const Position selectionTo = selectionEnd();
     auto [line, row] = lineOfRow(verticalScrollBar()->value());
     const int bottom = std::min(event->rect().bottom() + 1, viewport()->height());
-    for (int y = Margin; line < m_lines.count() && y < bottom; ++line, row = 0) {
+    for (int y = rowTop(); line < m_lines.count() && y < bottom; ++line, row = 0) {
         const AnswerLines::Line &shown = m_lines.at(line);
         const std::vector<int> starts = rowStarts(shown);
         for (; row < int(starts.size()) && y < bottom; ++row, y += m_rowHeight) {
@@ -447,7 +451,7 @@ Position AnswerView::positionAt(QPoint point)
 {
     if (!m_laidOut)
         relayout();
-    const int row = verticalScrollBar()->value() + std::max(0, (point.y() - Margin)) / m_rowHeight;
+    const int row = verticalScrollBar()->value() + std::max(0, (point.y() - rowTop())) / m_rowHeight;
     if (row >= m_totalRows)
         return m_lines.end();
     const auto [line, rowOfLine] = lineOfRow(row);
@@ -474,7 +478,7 @@ QRect AnswerView::characterRect(Position position)
     int row = 0;
     while (row + 1 < int(starts.size()) && starts[std::size_t(row) + 1] <= position.column)
         ++row;
-    const int y = Margin + (firstRowOf(position.line) + row - verticalScrollBar()->value()) * m_rowHeight;
+    const int y = rowTop() + (firstRowOf(position.line) + row - verticalScrollBar()->value()) * m_rowHeight;
     const qreal x = Margin + advance(shown, starts[std::size_t(row)], position.column);
     const qreal width = position.column < shown.text.size() ? advance(shown, position.column, position.column + 1)
                                                             : m_metrics[PlainFont].horizontalAdvance(u' ');

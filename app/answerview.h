@@ -106,6 +106,7 @@ private:
     // Lays out every line again (a new width or font), keeping the line read at the top.
     void relayout();
     void syncScrollBar(int value);
+    int rowTop() const;
     int fullRows() const;
     int maximumRow() const;
     // The line shown at `row` of all rows, and the row of it.
