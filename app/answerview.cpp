@@ -688,16 +688,20 @@ void AnswerView::mouseDoubleClickEvent(QMouseEvent *event)
     int from = at.column;
     int to = at.column;
     for (const AnswerLines::Span &span : line.spans) {
-        if (AnswerLines::isControl(span.style) && at.column >= span.start && at.column < span.start + span.length) {
+        const int spanEnd = span.start + span.length;
+        if (at.column < span.start || at.column >= spanEnd)
+            continue;
+        if (AnswerLines::isControl(span.style)) {
             from = span.start;
-            to = span.start + span.length;
+            to = spanEnd;
+            break;
         }
-    }
-    if (from == to) {
-        while (from > 0 && isWordCharacter(line.text.at(from - 1)))
+        // A word ends where a name begins: the name's letters are no part of it.
+        while (from > span.start && isWordCharacter(line.text.at(from - 1)))
             --from;
-        while (to < line.text.size() && isWordCharacter(line.text.at(to)))
+        while (to < spanEnd && isWordCharacter(line.text.at(to)))
             ++to;
+        break;
     }
     m_anchor = {at.line, from};
     m_caret = {at.line, to};
