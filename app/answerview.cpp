@@ -213,7 +213,14 @@ AnswerView::Look AnswerView::lookOf(Style style, bool refusedLine) const
 }
 
 const QFont &AnswerView::fontOf(Style style) const { return m_fonts[fontIndexOf(style)]; }
-const QFontMetricsF &AnswerView::metricsOf(Style style) const { return m_metrics[fontIndexOf(style)]; }
+// Measured when first needed: a bold or slanted face is loaded only once a name or a note shows.
+const QFontMetricsF &AnswerView::metricsOf(Style style) const
+{
+    std::optional<QFontMetricsF> &metrics = m_metrics[fontIndexOf(style)];
+    if (!metrics)
+        metrics.emplace(fontOf(style), viewport());
+    return *metrics;
+}
 
 void AnswerView::updateFonts()
 {
@@ -222,11 +229,19 @@ void AnswerView::updateFonts()
     m_fonts[BoldFont].setBold(true);
     m_fonts[SlantedFont] = font();
     m_fonts[SlantedFont].setItalic(true);
-    for (int i = 0; i < 3; ++i)
-        m_metrics[i] = QFontMetricsF(m_fonts[i], viewport());
-    const QFontMetrics metrics(font(), viewport());
-    m_rowHeight = std::max(1, metrics.height());
-    m_ascent = metrics.ascent();
+    for (std::optional<QFontMetricsF> &metrics : m_metrics)
+        metrics.reset();
+    m_rowHeight = 0;
+}
+
+int AnswerView::rowHeight() const
+{
+    if (m_rowHeight == 0) {
+        const QFontMetrics metrics(font(), viewport());
+        m_rowHeight = std::max(1, metrics.height());
+        m_ascent = metrics.ascent();
+    }
+    return m_rowHeight;
 }
 
 qreal AnswerView::advance(const AnswerLines::Line &line, int from, int to) const
@@ -288,7 +303,7 @@ std::vector<int> AnswerView::rowStarts(const AnswerLines::Line &line) const
 // Qt's text views.
 int AnswerView::rowTop() const { return verticalScrollBar()->value() > 0 ? 0 : Margin; }
 
-int AnswerView::fullRows() const { return std::max(1, (viewport()->height() - 2 * Margin) / m_rowHeight); }
+int AnswerView::fullRows() const { return std::max(1, (viewport()->height() - 2 * Margin) / rowHeight()); }
 
 int AnswerView::maximumRow() const { return std::max(0, m_totalRows - fullRows()); }
 
@@ -366,6 +381,8 @@ void AnswerView::paintEvent(QPaintEvent *event)
     if (!m_laidOut)
         relayout();
     QPainter painter(viewport());
+    const int height = rowHeight();
+    const int ascent = m_ascent;
     const QColor base = palette().base().color();
     painter.fillRect(event->rect(), base);
     const QColor highlight = palette().highlight().color();
@@ -377,11 +394,11 @@ void AnswerView::paintEvent(QPaintEvent *event)
     for (int y = rowTop(); line < m_lines.count() && y < bottom; ++line, row = 0) {
         const AnswerLines::Line &shown = m_lines.at(line);
         const std::vector<int> starts = rowStarts(shown);
-        for (; row < int(starts.size()) && y < bottom; ++row, y += m_rowHeight) {
-            if (y + m_rowHeight <= event->rect().top())
+        for (; row < int(starts.size()) && y < bottom; ++row, y += height) {
+            if (y + height <= event->rect().top())
                 continue;
             if (shown.refused)
-                painter.fillRect(QRect(0, y, viewport()->width(), m_rowHeight), QColor(0xFB, 0xE3, 0xE1));
+                painter.fillRect(QRect(0, y, viewport()->width(), height), QColor(0xFB, 0xE3, 0xE1));
             const int rowFrom = starts[std::size_t(row)];
             const int rowTo = row + 1 < int(starts.size()) ? starts[std::size_t(row) + 1] : int(shown.text.size());
             // The selected columns of this row.
@@ -410,16 +427,16 @@ void AnswerView::paintEvent(QPaintEvent *event)
                     const bool selected = piece == 1;
                     const QColor background = selected ? highlight : look.background;
                     if (background.isValid())
-                        painter.fillRect(QRectF(x, y, width, m_rowHeight), background);
+                        painter.fillRect(QRectF(x, y, width, height), background);
                     painter.setPen(selected ? highlighted : look.foreground);
-                    painter.drawText(QPointF(x, y + m_ascent), text);
+                    painter.drawText(QPointF(x, y + ascent), text);
                     x += width;
                 }
             }
             // A selected line end shows as a blank's width.
             if (row + 1 == int(starts.size()) && Position{line, rowTo} < selectionTo
                 && !(Position{line, rowTo} < selectionFrom))
-                painter.fillRect(QRectF(x, y, m_metrics[PlainFont].horizontalAdvance(u' '), m_rowHeight), highlight);
+                painter.fillRect(QRectF(x, y, metricsOf(Style::Plain).horizontalAdvance(u' '), height), highlight);
         }
     }
 }
@@ -451,7 +468,7 @@ Position AnswerView::positionAt(QPoint point)
 {
     if (!m_laidOut)
         relayout();
-    const int row = verticalScrollBar()->value() + std::max(0, (point.y() - rowTop())) / m_rowHeight;
+    const int row = verticalScrollBar()->value() + std::max(0, (point.y() - rowTop())) / rowHeight();
     if (row >= m_totalRows)
         return m_lines.end();
     const auto [line, rowOfLine] = lineOfRow(row);
@@ -478,11 +495,11 @@ QRect AnswerView::characterRect(Position position)
     int row = 0;
     while (row + 1 < int(starts.size()) && starts[std::size_t(row) + 1] <= position.column)
         ++row;
-    const int y = rowTop() + (firstRowOf(position.line) + row - verticalScrollBar()->value()) * m_rowHeight;
+    const int y = rowTop() + (firstRowOf(position.line) + row - verticalScrollBar()->value()) * rowHeight();
     const qreal x = Margin + advance(shown, starts[std::size_t(row)], position.column);
     const qreal width = position.column < shown.text.size() ? advance(shown, position.column, position.column + 1)
-                                                            : m_metrics[PlainFont].horizontalAdvance(u' ');
-    return QRectF(x, y, width, m_rowHeight).toAlignedRect();
+                                                            : metricsOf(Style::Plain).horizontalAdvance(u' ');
+    return QRectF(x, y, width, rowHeight()).toAlignedRect();
 }
 
 void AnswerView::ensureVisible(Position position)

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -103,6 +104,7 @@ private:
     std::vector<int> rowStarts(const AnswerLines::Line &line) const;
     int rowCountOf(const AnswerLines::Line &line) const;
     void updateFonts();
+    int rowHeight() const;
     // Lays out every line again (a new width or font), keeping the line read at the top.
     void relayout();
     void syncScrollBar(int value);
@@ -124,9 +126,9 @@ private:
     bool m_laidOut = false;
 
     QFont m_fonts[3]; // plain, bold, slanted
-    QFontMetricsF m_metrics[3] = {QFontMetricsF(QFont()), QFontMetricsF(QFont()), QFontMetricsF(QFont())};
-    int m_rowHeight = 1;
-    int m_ascent = 0;
+    mutable std::optional<QFontMetricsF> m_metrics[3];
+    mutable int m_rowHeight = 0; // 0 until measured
+    mutable int m_ascent = 0;
 
     AnswerLines::Position m_anchor;
     AnswerLines::Position m_caret;
