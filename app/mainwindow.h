@@ -75,7 +75,7 @@ public:
     void loadFile(const QString &fileName);
     void saveFile(const QString &fileName);
     // Writes what the answer display shows to `fileName`, as UTF-8, owner-only; a control
-    // character as its name between U+27E8 and U+27E9 (AnswerDisplay::textOf).
+    // character as its name between U+27E8 and U+27E9 (AnswerLines::text).
     void saveAnswers(const QString &fileName);
 
 public slots:

@@ -14,7 +14,6 @@
 #include "app/answerview.h"
 #include <QProgressBar>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QWindow>
 
 namespace {

@@ -21,7 +21,6 @@
 #include "app/answerview.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
