@@ -2,6 +2,7 @@
 # Takes the README's screenshots from the running program: a virtual X server, the tool with its
 # simulated modem (no system port touched), real clicks and typing with xdotool.
 #   scripts/screenshots.sh BUILD_DIR OUT_DIR
+# SHOT_SCALE=2 takes them with Qt's scale factor 2 (a high-density screen); the clicks are scaled.
 # Three runs of the tool: the first start without a port (the box, then the simulator it offers,
 # after Autoset); pendrak --demo (a phone number, the free line, the expert mode); and a simulator
 # that refuses the third phone number, for Send All of a loaded file in English and German.
@@ -20,7 +21,8 @@ trap cleanup EXIT
 
 # A free display number, told by the server itself.
 exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+scale=${SHOT_SCALE:-1}
+Xvfb -displayfd 3 -screen 0 $((1024 * scale))x$((768 * scale))x24 -nolisten tcp >/dev/null 2>&1 &
 xserver=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
@@ -28,9 +30,10 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # The settings and what the program remembers (the last folder) stay in the scratch folder.
 export LANG=en_US.UTF-8 LC_ALL= LANGUAGE= XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" \
   PENDRAK_SCAN_PORTS=0 QT_QPA_PLATFORM=xcb
+[ "$scale" = 1 ] || export QT_SCALE_FACTOR="$scale"
 unset PENDRAK_EXTRA_PORTS
 
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep "${4:-0.5}"; }
+click() { xdotool mousemove --window "$1" $(($2 * scale)) $(($3 * scale)) click 1; sleep "${4:-0.5}"; }
 shot() { import -window "$1" "$out/$2"; echo "$out/$2"; }
 
 # The tool with the given arguments; $win is its main window once it is mapped.
@@ -64,8 +67,10 @@ wait_until() {
 # an fx expression picks.
 capture() { import -window "$win" "$work/probe.png"; }
 pixels() { convert "$work/probe.png" -crop "$1" +repage -fx "$2" -format '%[fx:round(mean*w*h)]' info:; }
-answer_text=215x135+290+218   # the text of the answer display
-autoset_label=150x16+70+211   # the caption of "Autoset base parameters"
+# WxH+X+Y at the scale the screenshots are taken at.
+region() { echo "$(($1 * scale))x$(($2 * scale))+$(($3 * scale))+$(($4 * scale))"; }
+answer_text=$(region 215 135 290 218)   # the text of the answer display
+autoset_label=$(region 150 16 70 211)   # the caption of "Autoset base parameters"
 red='(r-g>0.3 && r-b>0.3) ? 1 : 0'
 refusal_band='(r>0.95 && r-g>0.06 && r-g<0.14 && abs(g-b)<0.04) ? 1 : 0'
 dark='(r<0.25 && g<0.25 && b<0.25) ? 1 : 0'
