@@ -373,9 +373,13 @@ void MainWindow::applyLanguage(Language language)
     m_qtTranslations.use(language);
     m_verdicts->setNoAnswerText(I18n::programText(language, I18n::ProgramText::NoAnswer));
 
-    ui->parameterList->clear();
+    // In one insertion: the list's model and view then hear of one change instead of forty-one.
+    QStringList parameters;
+    parameters.reserve(qsizetype(table.parameters.size()));
     for (const char16_t *entry : table.parameters)
-        ui->parameterList->addItem(text(entry));
+        parameters.append(text(entry));
+    ui->parameterList->clear();
+    ui->parameterList->addItems(parameters);
     ui->parameterList->setCurrentIndex(-1);
 
     m_messageTexts.clear();
