@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QResource>
 
 namespace Artwork {
 namespace {
@@ -39,6 +40,19 @@ void unionFlag(QPainter &p, const QRectF &r)
     p.fillRect(QRectF(c.x() - 2.5 * unit, r.top(), 5 * unit, r.height()), Qt::white);
     p.fillRect(QRectF(r.left(), c.y() - 1.5 * unit, r.width(), 3 * unit), QColor(0xC8, 0x10, 0x2E));
     p.fillRect(QRectF(c.x() - 1.5 * unit, r.top(), 3 * unit, r.height()), QColor(0xC8, 0x10, 0x2E));
+}
+
+// An image of data/pixels (scripts/decode-pixels.sh): RGBA as it stands in the resources, taken
+// without an image reader, which would first load every image plugin Qt has. Null if the file is
+// missing or not of that size.
+QPixmap pixels(const QString &name, const QSize &size)
+{
+    const QResource resource(QStringLiteral(":/pixels/%1-%2.rgba").arg(name).arg(size.width()));
+    const QByteArray bytes = resource.uncompressedData();
+    if (bytes.size() != qsizetype(size.width()) * size.height() * 4)
+        return QPixmap();
+    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(bytes.constData()), size.width(), size.height(),
+                                     size.width() * 4, QImage::Format_RGBA8888));
 }
 
 } // namespace
@@ -110,11 +124,12 @@ QIcon glyph(Glyph which)
     QIcon &icon = icons[size_t(which)];
     if (icon.isNull()) {
         const QString name = QString::fromUtf16(names[size_t(which)]);
-        const QSize size = glyphSize(which);
         for (const int scale : {1, 2})
-            icon.addFile(QStringLiteral(":/glyphs/%1-%2.png").arg(name).arg(size.width() * scale), size * scale);
+            icon.addPixmap(pixels(name, glyphSize(which) * scale));
     }
     return icon;
 }
+
+QIcon windowIcon() { return QIcon(pixels(QStringLiteral("window-icon"), QSize(48, 48))); }
 
 } // namespace Artwork

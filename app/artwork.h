@@ -5,8 +5,8 @@
 
 #include "i18n/languages.h"
 
-// Pictures the program paints itself (the four flags and the maker's logo) and the button glyphs
-// drawn for it, which it carries as images in its resources.
+// Pictures the program paints itself (the four flags and the maker's logo), and the button glyphs
+// and the window icon drawn for it, which it carries as plain pixels in its resources.
 namespace Artwork {
 
 // A step button shows Pending until its step is done, then where the modem's answers put it:
@@ -32,9 +32,11 @@ inline constexpr Glyph AllGlyphs[]
 QPixmap flag(I18n::Language language, const QSize &size);
 QPixmap logo(const QSize &size);
 // A button glyph at its size and at twice it; the disabled look is the one QIcon derives. Made once
-// per run, its images read when first painted.
+// per run.
 QIcon glyph(Glyph which);
 // The size a glyph is drawn for: the info button's is larger than the others'.
 QSize glyphSize(Glyph which);
+// The program's icon, 48 px, for its windows.
+QIcon windowIcon();
 
 } // namespace Artwork

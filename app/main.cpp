@@ -1,4 +1,5 @@
 #include "app/appinfo.h"
+#include "app/artwork.h"
 #include "app/demomodem.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
@@ -10,7 +11,6 @@
 #include "i18n/programtexts.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLocale>
 
 #include <cstdio>
@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QString::fromLatin1(AppInfo::ExecutableName));
     QApplication::setApplicationVersion(QString::fromLatin1(AppInfo::FileVersion));
     QApplication::setDesktopFileName(QString::fromUtf16(AppInfo::DesktopId));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pendrak.png")));
+    QApplication::setWindowIcon(Artwork::windowIcon());
 
     // The demo plays the modem itself: its port is listed and selected.
     DemoModem demoModem;

@@ -36,16 +36,18 @@ using namespace I18n;
 
 namespace {
 
-// The desktop's fixed-pitch family, or, where the one it names is not drawn with a fixed pitch
-// (fontconfig may map "monospace" to a face that Qt does not take as fixed, such as Noto Sans Mono
-// once ImageMagick brought it in), the first installed family that is.
-QFont fixedPitchFont()
+// The desktop's fixed-pitch family at `pointSize`, or, where the one it names is not drawn with a
+// fixed pitch (fontconfig may map "monospace" to a face that Qt does not take as fixed, such as Noto
+// Sans Mono once ImageMagick brought it in), the first installed family that is. Asked at the size
+// it is shown at: asking at another loads a face that nothing draws with.
+QFont fixedPitchFont(int pointSize)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(pointSize);
     if (QFontInfo(font).fixedPitch())
         return font;
     for (const QString &family : {u"DejaVu Sans Mono"_qs, u"Liberation Mono"_qs, u"Courier New"_qs}) {
-        QFont candidate(family);
+        QFont candidate(family, pointSize);
         if (QFontInfo(candidate).family() == family && QFontInfo(candidate).fixedPitch())
             return candidate;
     }
@@ -110,9 +112,7 @@ MainWindow::MainWindow(const ToolSettings &settings, const QString &statePath, Q
     connectSignals();
     // The desktop's fixed-pitch family at the size the window was laid out for: at its own default
     // size a command line of the expert panel would not fit on one line (see showEvent).
-    QFont fixedFont = fixedPitchFont();
-    fixedFont.setPointSize(8);
-    ui->answerDisplay->setFont(fixedFont);
+    ui->answerDisplay->setFont(fixedPitchFont(8));
     m_answers = std::make_unique<AnswerDisplay>(ui->answerDisplay);
     m_userValue = new SingleLineValidator(ui->userValueField);
     setupFreeLine();
@@ -373,9 +373,13 @@ void MainWindow::applyLanguage(Language language)
     m_qtTranslations.use(language);
     m_verdicts->setNoAnswerText(I18n::programText(language, I18n::ProgramText::NoAnswer));
 
-    ui->parameterList->clear();
+    // In one insertion: the list's model and view then hear of one change instead of forty-one.
+    QStringList parameters;
+    parameters.reserve(qsizetype(table.parameters.size()));
     for (const char16_t *entry : table.parameters)
-        ui->parameterList->addItem(text(entry));
+        parameters.append(text(entry));
+    ui->parameterList->clear();
+    ui->parameterList->addItems(parameters);
     ui->parameterList->setCurrentIndex(-1);
 
     m_messageTexts.clear();

@@ -417,7 +417,7 @@ def section_talk(env):
         rss[name] = status(pid, "VmRSS") / 1024
         running.stop()
         feed.wait()
-    FIGURES["talk cpu"], FIGURES["talk rss"] = cpu, rss
+    FIGURES["talk cpu"], FIGURES["talk wakeups"], FIGURES["talk rss"] = cpu, woken, rss
     row = {"figure": f"CPU while a modem talks at 115200 bit/s ({TALK} s)",
            "ratio": f"{ratio(cpu['Pendrak'], cpu['floor']):.2f} x floor"}
     row.update({n: f"{cpu[n]:.2f} %, {woken[n]:.0f} wake-ups/s" for n in LIVE})
@@ -640,12 +640,15 @@ def targets():
     f = FIGURES
     if "startup cpu" in f:
         s = f["startup cpu"]
-        out.append(("start-up CPU <= 1.3 x text floor", ratio(s["Pendrak"], s["text floor"]), 1.3))
-        out.append(("start-up CPU <= 0.8 x GTKTerm", ratio(s["Pendrak"], s["GTKTerm"]), 0.8))
+        out.append(("start-up CPU <= 1.2 x text floor", ratio(s["Pendrak"], s["text floor"]), 1.2))
+        out.append(("start-up CPU <= 0.7 x GTKTerm", ratio(s["Pendrak"], s["GTKTerm"]), 0.7))
     if "talk cpu" in f:
         c = f["talk cpu"]
-        better = min(c["CuteCom"], c["GTKTerm"])
-        out.append(("CPU while talking <= 1/2 of the better of CuteCom and GTKTerm", ratio(c["Pendrak"], better), 0.5))
+        out.append(("CPU while talking at 115200 <= 1.2 x the painting floor", ratio(c["Pendrak"], c["floor"]), 1.2))
+    if "talk wakeups" in f:
+        w = f["talk wakeups"]
+        out.append(("wake-ups a second while talking <= 1.5 x the painting floor's",
+                    ratio(w["Pendrak"], w["floor"]), 1.5))
     if "idle" in f:
         out.append(("idle <= 1.1 x the bare window with the same 100 ms timer",
                     ratio(f["idle"]["Pendrak"], f["idle"]["timer floor"]), 1.1))
