@@ -195,6 +195,7 @@ void MainWindow::connectSignals()
     connect(m_verdicts, &StepVerdicts::summaryReady, this, &MainWindow::showSummary);
     connect(m_verdicts, &StepVerdicts::lineDecided, this, &MainWindow::onLineDecided);
     connect(ui->freeLineField, &HistoryLineEdit::entered, this, &MainWindow::sendTypedLine);
+    ui->portList->setToolTipSource([this](const QString &port) { return portItemToolTip(port); });
     connect(ui->portList, &PortComboBox::aboutToShowPopup, this, &MainWindow::onPortListOpened);
     connect(ui->portList, &QComboBox::currentIndexChanged, this, &MainWindow::updatePortToolTip);
     connect(ui->expertModeBox, &QCheckBox::clicked, this, &MainWindow::onExpertModeClicked);
@@ -238,12 +239,7 @@ bool MainWindow::refreshPortList()
     ui->portList->clear();
     ModemLink::PortScan scan = ModemLink::scanPorts();
     m_unusablePorts = std::move(scan.unusable);
-    m_portFacts.clear();
-    for (const QString &port : scan.usable) {
-        ui->portList->addItem(port);
-        m_portFacts.push_back(ModemLink::describe(port));
-    }
-    updatePortItemToolTips();
+    ui->portList->addItems(scan.usable);
 
     if (ui->portList->count() == 0) {
         ui->connectButton->setEnabled(false);
@@ -273,14 +269,11 @@ void MainWindow::updatePortToolTip()
     ui->portList->setToolTip(tip);
 }
 
-// Each listed port whole and what it is, in the window's language.
-void MainWindow::updatePortItemToolTips()
+// A listed port whole and what it is, in the window's language.
+QString MainWindow::portItemToolTip(const QString &port) const
 {
-    for (int entry = 0; entry < ui->portList->count() && std::size_t(entry) < m_portFacts.size(); ++entry) {
-        const QString port = ui->portList->itemText(entry);
-        const QString what = I18n::linesIn(m_portFacts[std::size_t(entry)], m_language);
-        ui->portList->setItemData(entry, what.isEmpty() ? port : port + u'\n' + what, Qt::ToolTipRole);
-    }
+    const QString what = I18n::linesIn(ModemLink::describe(port), m_language);
+    return what.isEmpty() ? port : port + u'\n' + what;
 }
 
 QString MainWindow::unusablePortsText() const
@@ -402,7 +395,7 @@ void MainWindow::applyLanguage(Language language)
     for (int line : {m_freeLineSent, m_expertSent})
         showVerdictOf(line); // "no answer" in the new language
     placeLineLabel(); // beside a title of another width
-    updatePortItemToolTips();
+    ui->portList->forgetToolTips();
     updatePortToolTip();
 }
 

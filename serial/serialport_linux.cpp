@@ -155,13 +155,15 @@ FileId fileIdOf(const struct stat &st) { return {st.st_dev, st.st_ino, st.st_rde
 
 // The file behind another process's descriptor `name` in its fd folder. Only the type and numbers
 // are asked for, from what the kernel has at hand: a descriptor on a network or FUSE mount whose
-// server hangs must not hang the scan.
-bool descriptorId(int fdFolder, const char *name, FileId &id)
+// server hangs must not hang the scan. `denied` tells a descriptor the system keeps from us.
+bool descriptorId(int fdFolder, const char *name, FileId &id, bool &denied)
 {
     struct statx sx {
     };
-    if (::statx(fdFolder, name, AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &sx) != 0)
+    if (::statx(fdFolder, name, AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &sx) != 0) {
+        denied = errno == EACCES || errno == EPERM;
         return false;
+    }
     id = {makedev(sx.stx_dev_major, sx.stx_dev_minor), ino_t(sx.stx_ino), makedev(sx.stx_rdev_major, sx.stx_rdev_minor),
           S_ISCHR(sx.stx_mode)};
     return true;
@@ -352,7 +354,13 @@ std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths
             if (fd->d_name[0] == '.')
                 continue;
             FileId id;
-            if (!descriptorId(fdFolder, fd->d_name, id) || (onlyCharacterDevices && !id.character))
+            bool denied = false;
+            if (!descriptorId(fdFolder, fd->d_name, id, denied)) {
+                if (denied)
+                    break; // a process whose folder lists but whose descriptors are not ours to look at
+                continue;
+            }
+            if (onlyCharacterDevices && !id.character)
                 continue;
             if (isPtyMultiplexer(id)) {
                 masters.add(fd->d_name, id.dev);

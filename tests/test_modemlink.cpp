@@ -159,6 +159,44 @@ private slots:
         QVERIFY(link.takeWaiting().lost);
     }
 
+    // Between two polls of a quiet line the port is asked nothing unless the event loop saw it
+    // stir; still, whatever came in between is told by the next poll: bytes a read already took
+    // from the port (which leave the descriptor quiet) and a hang-up after the poll's wait.
+    void whatCameBetweenPollsIsToldByTheNext_data()
+    {
+        QTest::addColumn<bool>("hangUp");
+        QTest::newRow("bytes a read took") << false;
+        QTest::newRow("a hang-up after the wait") << true;
+    }
+    void whatCameBetweenPollsIsToldByTheNext()
+    {
+        QFETCH(bool, hangUp);
+        PtyPair line;
+        ModemLink link;
+        QCOMPARE(link.open(line.slavePath(), 115200), ModemLink::OpenResult::Opened);
+        link.setPollWait(hangUp ? 1 : 60000);
+        QCOMPARE(link.poll().eventMask, 0u);
+        if (hangUp) {
+            line.hangUp();
+            QTRY_VERIFY(link.poll().lost);
+            return;
+        }
+        line.write("OK\r\n");
+        // All four bytes at the port, and the event loop not run.
+        QDeadlineTimer deadline(5000);
+        int queued = 0;
+        while (queued < 4 && !deadline.hasExpired()) {
+            pollfd ready{SerialPort::receiveDescriptor(), POLLIN, 0};
+            ::poll(&ready, 1, int(qMax<qint64>(1, deadline.remainingTime())));
+            QCOMPARE(::ioctl(SerialPort::receiveDescriptor(), FIONREAD, &queued), 0);
+        }
+        QCOMPARE(queued, 4);
+        QCOMPARE(link.read(1), QByteArray("O")); // takes all four from the port
+        const ModemLink::Poll next = link.poll();
+        QCOMPARE(next.waiting, 3);
+        QCOMPARE(link.read(next.waiting), QByteArray("K\r\n"));
+    }
+
 private:
     std::unique_ptr<PtyModem> modem;
 };
