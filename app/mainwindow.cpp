@@ -236,10 +236,20 @@ void MainWindow::setupWindow()
 
 bool MainWindow::refreshPortList()
 {
-    ui->portList->clear();
     ModemLink::PortScan scan = ModemLink::scanPorts();
     m_unusablePorts = std::move(scan.unusable);
-    ui->portList->addItems(scan.usable);
+    // Most openings find the ports of the last one: the entries and the list's width stay, and
+    // the list is shown as a refill would leave it, at its first port.
+    const bool unchanged = !scan.usable.isEmpty() && listedPorts() == scan.usable;
+    if (unchanged) {
+        ui->portList->forgetToolTips(); // what a port is, is looked at anew too
+        ui->portList->setCurrentIndex(0);
+        if (ui->portList->currentText() != scan.usable.front())
+            ui->portList->setEditText(scan.usable.front());
+    } else {
+        ui->portList->clear();
+        ui->portList->addItems(scan.usable);
+    }
 
     if (ui->portList->count() == 0) {
         ui->connectButton->setEnabled(false);
@@ -249,13 +259,24 @@ bool MainWindow::refreshPortList()
     }
     ui->portList->setCurrentIndex(0);
     ui->connectButton->setEnabled(true);
-    // Device paths are longer than the field; the open list shows them whole.
-    int widest = 0;
-    for (int i = 0; i < ui->portList->count(); ++i)
-        widest = qMax(widest, ui->portList->fontMetrics().horizontalAdvance(ui->portList->itemText(i)));
-    ui->portList->view()->setMinimumWidth(widest + 24);
+    if (!unchanged) {
+        // Device paths are longer than the field; the open list shows them whole.
+        int widest = 0;
+        for (int i = 0; i < ui->portList->count(); ++i)
+            widest = qMax(widest, ui->portList->fontMetrics().horizontalAdvance(ui->portList->itemText(i)));
+        ui->portList->view()->setMinimumWidth(widest + 24);
+    }
     updatePortToolTip();
     return true;
+}
+
+QStringList MainWindow::listedPorts() const
+{
+    QStringList ports;
+    ports.reserve(ui->portList->count());
+    for (int entry = 0; entry < ui->portList->count(); ++entry)
+        ports << ui->portList->itemText(entry);
+    return ports;
 }
 
 // The selected port whole, what it is, and the devices the list leaves out with the reason: a

@@ -132,6 +132,7 @@ private:
     void startDemoModem();
     void updatePortToolTip();
     QString portItemToolTip(const QString &port) const;
+    QStringList listedPorts() const;
     QString unusablePortsText() const;
     void onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting);
     void showHeldAnswer();
