@@ -109,7 +109,9 @@ ModemLink::Poll ModemLink::poll()
         return toPoll(SerialPort::pollReceive(m_pollWait));
     m_sincePoll.start();
     // Still armed since a look that found nothing: the event loop's own wait, which reports bytes
-    // and a hang-up alike, saw neither, so there is nothing to ask the port.
+    // and a hang-up alike, saw neither, so there is nothing to ask the port. (Qt hands out a
+    // descriptor's readiness before the timers due in the same turn of the loop, so a poll on a
+    // timer does not miss what the wait saw.)
     if (m_quiet && m_arrival->isEnabled())
         return {};
     // Waiting here would block the window and wake it a second time every poll.

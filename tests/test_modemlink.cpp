@@ -6,8 +6,11 @@
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <optional>
 
 // The line to the modem as both programs use it, the modem on a pseudo-terminal. A pseudo-terminal
 // has no modem lines and no break to show, so DTR, RTS and the break are not seen here.
@@ -195,6 +198,30 @@ private slots:
         const ModemLink::Poll next = link.poll();
         QCOMPARE(next.waiting, 3);
         QCOMPARE(link.read(next.waiting), QByteArray("K\r\n"));
+    }
+
+    // The window polls on a timer. Bytes that came while the event loop was busy wake the armed
+    // descriptor in the same turn of the loop as a poll that falls due; the poll must not say that
+    // nothing came (the window would then show a tail held back as a secret's possible beginning).
+    void aPollDueWithBytesAlreadyThereSeesThem()
+    {
+        PtyPair line;
+        ModemLink link;
+        QCOMPARE(link.open(line.slavePath(), 115200), ModemLink::OpenResult::Opened);
+        link.setPollWait(60000);
+        QCOMPARE(link.poll().eventMask, 0u);
+
+        std::optional<ModemLink::Poll> polled;
+        QTimer clock;
+        clock.setSingleShot(true);
+        connect(&clock, &QTimer::timeout, &link, [&] { polled = link.poll(); });
+        clock.start(0); // due at once, as the bytes are there before the loop runs
+        line.write("OK\r\n");
+        pollfd ready{SerialPort::receiveDescriptor(), POLLIN, 0};
+        QCOMPARE(::poll(&ready, 1, 5000), 1);
+        QTRY_VERIFY(polled);
+        QVERIFY(polled->eventMask & ModemLink::RxChar);
+        QVERIFY(polled->waiting > 0);
     }
 
 private:
