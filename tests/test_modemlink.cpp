@@ -6,8 +6,8 @@
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <optional>
