@@ -195,6 +195,7 @@ void MainWindow::connectSignals()
     connect(m_verdicts, &StepVerdicts::summaryReady, this, &MainWindow::showSummary);
     connect(m_verdicts, &StepVerdicts::lineDecided, this, &MainWindow::onLineDecided);
     connect(ui->freeLineField, &HistoryLineEdit::entered, this, &MainWindow::sendTypedLine);
+    ui->portList->setToolTipSource([this](const QString &port) { return portItemToolTip(port); });
     connect(ui->portList, &PortComboBox::aboutToShowPopup, this, &MainWindow::onPortListOpened);
     connect(ui->portList, &QComboBox::currentIndexChanged, this, &MainWindow::updatePortToolTip);
     connect(ui->expertModeBox, &QCheckBox::clicked, this, &MainWindow::onExpertModeClicked);
@@ -235,15 +236,20 @@ void MainWindow::setupWindow()
 
 bool MainWindow::refreshPortList()
 {
-    ui->portList->clear();
     ModemLink::PortScan scan = ModemLink::scanPorts();
     m_unusablePorts = std::move(scan.unusable);
-    m_portFacts.clear();
-    for (const QString &port : scan.usable) {
-        ui->portList->addItem(port);
-        m_portFacts.push_back(ModemLink::describe(port));
+    // Most openings find the ports of the last one: the entries and the list's width stay, and
+    // the list is shown as a refill would leave it, at its first port.
+    const bool unchanged = !scan.usable.isEmpty() && listedPorts() == scan.usable;
+    if (unchanged) {
+        ui->portList->forgetToolTips(); // what a port is, is looked at anew too
+        ui->portList->setCurrentIndex(0);
+        if (ui->portList->currentText() != scan.usable.front())
+            ui->portList->setEditText(scan.usable.front());
+    } else {
+        ui->portList->clear();
+        ui->portList->addItems(scan.usable);
     }
-    updatePortItemToolTips();
 
     if (ui->portList->count() == 0) {
         ui->connectButton->setEnabled(false);
@@ -253,13 +259,24 @@ bool MainWindow::refreshPortList()
     }
     ui->portList->setCurrentIndex(0);
     ui->connectButton->setEnabled(true);
-    // Device paths are longer than the field; the open list shows them whole.
-    int widest = 0;
-    for (int i = 0; i < ui->portList->count(); ++i)
-        widest = qMax(widest, ui->portList->fontMetrics().horizontalAdvance(ui->portList->itemText(i)));
-    ui->portList->view()->setMinimumWidth(widest + 24);
+    if (!unchanged) {
+        // Device paths are longer than the field; the open list shows them whole.
+        int widest = 0;
+        for (int i = 0; i < ui->portList->count(); ++i)
+            widest = qMax(widest, ui->portList->fontMetrics().horizontalAdvance(ui->portList->itemText(i)));
+        ui->portList->view()->setMinimumWidth(widest + 24);
+    }
     updatePortToolTip();
     return true;
+}
+
+QStringList MainWindow::listedPorts() const
+{
+    QStringList ports;
+    ports.reserve(ui->portList->count());
+    for (int entry = 0; entry < ui->portList->count(); ++entry)
+        ports << ui->portList->itemText(entry);
+    return ports;
 }
 
 // The selected port whole, what it is, and the devices the list leaves out with the reason: a
@@ -273,14 +290,11 @@ void MainWindow::updatePortToolTip()
     ui->portList->setToolTip(tip);
 }
 
-// Each listed port whole and what it is, in the window's language.
-void MainWindow::updatePortItemToolTips()
+// A listed port whole and what it is, in the window's language.
+QString MainWindow::portItemToolTip(const QString &port) const
 {
-    for (int entry = 0; entry < ui->portList->count() && std::size_t(entry) < m_portFacts.size(); ++entry) {
-        const QString port = ui->portList->itemText(entry);
-        const QString what = I18n::linesIn(m_portFacts[std::size_t(entry)], m_language);
-        ui->portList->setItemData(entry, what.isEmpty() ? port : port + u'\n' + what, Qt::ToolTipRole);
-    }
+    const QString what = I18n::linesIn(ModemLink::describe(port), m_language);
+    return what.isEmpty() ? port : port + u'\n' + what;
 }
 
 QString MainWindow::unusablePortsText() const
@@ -406,7 +420,7 @@ void MainWindow::applyLanguage(Language language)
     for (int line : {m_freeLineSent, m_expertSent})
         showVerdictOf(line); // "no answer" in the new language
     placeLineLabel(); // beside a title of another width
-    updatePortItemToolTips();
+    ui->portList->forgetToolTips();
     updatePortToolTip();
 }
 

@@ -131,7 +131,8 @@ private:
     bool showNoPortMessage(bool offerDemo);
     void startDemoModem();
     void updatePortToolTip();
-    void updatePortItemToolTips();
+    QString portItemToolTip(const QString &port) const;
+    QStringList listedPorts() const;
     QString unusablePortsText() const;
     void onReceiveNotification(std::uint32_t eventMask, std::int32_t waiting);
     void showHeldAnswer();
@@ -179,8 +180,7 @@ private:
     bool m_noPortShown = false;
     std::unique_ptr<DemoModem> m_demoModem; // the simulated modem the no-port box offered, if taken
     bool m_answersFitted = false;
-    I18n::Phrases m_unusablePorts;          // "port: reason", from the last look for ports
-    std::vector<I18n::Phrases> m_portFacts; // what each listed port is
+    I18n::Phrases m_unusablePorts; // "port: reason", from the last look for ports
     ConfigurationSet m_set;
     bool m_dataLoaded = false;
     std::unique_ptr<AnswerDisplay> m_answers;

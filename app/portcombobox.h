@@ -2,13 +2,23 @@
 
 #include <QComboBox>
 
-// The port list: tells when it is about to open, so that it can be filled anew.
+#include <functional>
+
+// The port list: tells when it is about to open, so that it can be filled anew, and words an
+// entry's tooltip only when it is first asked for: describing a port reads the system's device
+// tree, too slow to do for every port at every opening.
 class PortComboBox : public QComboBox
 {
     Q_OBJECT
 
 public:
-    using QComboBox::QComboBox;
+    explicit PortComboBox(QWidget *parent = nullptr);
+
+    // What the tooltip of the entry naming `port` says.
+    using ToolTipSource = std::function<QString(const QString &port)>;
+    void setToolTipSource(ToolTipSource source);
+    // Words every tooltip anew when next asked (another language).
+    void forgetToolTips();
 
     void showPopup() override
     {

@@ -66,6 +66,7 @@ ModemLink::OpenResult ModemLink::open(const QString &port, int bitsPerSecond)
 void ModemLink::close()
 {
     m_watching = false;
+    m_quiet = false;
     m_watchClock->stop();
     if (m_arrival) {
         m_arrival->setEnabled(false); // before its descriptor goes; close may come from its own signal
@@ -106,17 +107,25 @@ ModemLink::Poll ModemLink::poll()
 {
     if (!m_arrival)
         return toPoll(SerialPort::pollReceive(m_pollWait));
+    m_sincePoll.start();
+    // Still armed since a look that found nothing: the event loop's own wait, which reports bytes
+    // and a hang-up alike, saw neither, so there is nothing to ask the port. (Qt hands out a
+    // descriptor's readiness before the timers due in the same turn of the loop, so a poll on a
+    // timer does not miss what the wait saw.)
+    if (m_quiet && m_arrival->isEnabled())
+        return {};
     // Waiting here would block the window and wake it a second time every poll.
     const Poll now = pollNow();
-    if (!worthTelling(now) && m_pollWait > 0) {
-        m_sincePoll.start();
-        m_arrival->setEnabled(true);
-    }
+    m_quiet = !worthTelling(now) && m_pollWait > 0;
+    // Armed only while the line is quiet: bytes streaming in would wake the loop at each arrival,
+    // and the next poll reads them anyway.
+    m_arrival->setEnabled(m_quiet || m_watching);
     return now;
 }
 
 void ModemLink::waitEnded()
 {
+    m_quiet = false;
     if (m_watching) {
         emit arrived();
         return;
@@ -130,6 +139,7 @@ void ModemLink::waitEnded()
 
 QByteArray ModemLink::read(std::int32_t count)
 {
+    m_quiet = false; // a read may take bytes the descriptor then no longer shows
     QByteArray received;
     received.reserve(count);
     for (std::int32_t i = 0; i < count; ++i) {

@@ -99,5 +99,6 @@ private:
     QSocketNotifier *m_arrival = nullptr; // watches the open port while a poll waits, or while watching
     QTimer *m_watchClock;                 // watches where the port has no descriptor
     bool m_watching = false;
+    bool m_quiet = false; // the last look found nothing, and the armed descriptor has not woken since
     QElapsedTimer m_sincePoll;
 };

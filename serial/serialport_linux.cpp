@@ -155,17 +155,73 @@ FileId fileIdOf(const struct stat &st) { return {st.st_dev, st.st_ino, st.st_rde
 
 // The file behind another process's descriptor `name` in its fd folder. Only the type and numbers
 // are asked for, from what the kernel has at hand: a descriptor on a network or FUSE mount whose
-// server hangs must not hang the scan.
-bool descriptorId(int fdFolder, const char *name, FileId &id)
+// server hangs must not hang the scan. `denied` tells a descriptor the system keeps from us.
+bool descriptorId(int fdFolder, const char *name, FileId &id, bool &denied)
 {
     struct statx sx {
     };
-    if (::statx(fdFolder, name, AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &sx) != 0)
+    if (::statx(fdFolder, name, AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &sx) != 0) {
+        denied = errno == EACCES || errno == EPERM;
         return false;
+    }
     id = {makedev(sx.stx_dev_major, sx.stx_dev_minor), ino_t(sx.stx_ino), makedev(sx.stx_rdev_major, sx.stx_rdev_minor),
           S_ISCHR(sx.stx_mode)};
     return true;
 }
+
+// The size of a process's fd folder in /proc: its count of descriptors where the kernel tells it
+// (Linux 6.2 on), 0 before; -1 if unknown.
+long long descriptorCount(int procFolder, const char *process)
+{
+    struct statx sx {
+    };
+    const std::string folder = std::string(process) + "/fd";
+    if (::statx(procFolder, folder.c_str(), AT_STATX_DONT_SYNC, STATX_SIZE, &sx) != 0 || !(sx.stx_mask & STATX_SIZE))
+        return -1;
+    return static_cast<long long>(sx.stx_size);
+}
+
+// The descriptors named in a process's fd folder, read straight from the kernel: no DIR to set up
+// (fdopendir's fstat and fcntl), and no last read that finds nothing more once as many as the
+// kernel counted have come. Two system calls less per process, on a scan made at every click.
+class DescriptorNames
+{
+public:
+    // `count`: how many the folder holds, -1 if unknown (then read until the end).
+    DescriptorNames(int folder, long long count)
+        : m_folder(folder)
+        , m_left(count)
+    { }
+
+    const char *next()
+    {
+        for (;;) {
+            if (m_at >= m_size) {
+                if (m_left == 0)
+                    return nullptr;
+                const ssize_t size = ::getdents64(m_folder, m_buffer, sizeof m_buffer);
+                if (size <= 0)
+                    return nullptr;
+                m_size = std::size_t(size);
+                m_at = 0;
+            }
+            const auto *entry = reinterpret_cast<const dirent64 *>(m_buffer + m_at);
+            m_at += entry->d_reclen;
+            if (entry->d_name[0] == '.')
+                continue;
+            if (m_left > 0)
+                --m_left;
+            return entry->d_name;
+        }
+    }
+
+private:
+    int m_folder;
+    long long m_left;
+    alignas(dirent64) char m_buffer[16384];
+    std::size_t m_size = 0;
+    std::size_t m_at = 0;
+};
 
 // The multiplexer every pseudo-terminal master is opened through, /dev/ptmx or a devpts mount's ptmx.
 bool isPtyMultiplexer(const FileId &id) { return id.character && id.rdev == makedev(5, 2); }
@@ -180,7 +236,29 @@ struct ScannedPort {
     int ptyIndex = -1;
 };
 
-ScannedPort scannedPort(const std::string &path)
+// Whether the filesystem of each node looked at is a devpts mount, by the filesystem's number:
+// the ports of a list mostly share one or two.
+class DevptsMounts
+{
+public:
+    bool holds(const std::string &path, dev_t dev)
+    {
+        for (const auto &[known, devpts] : m_known) {
+            if (known == dev)
+                return devpts;
+        }
+        struct statfs fs {
+        };
+        const bool devpts = ::statfs(path.c_str(), &fs) == 0 && fs.f_type == DEVPTS_SUPER_MAGIC;
+        m_known.emplace_back(dev, devpts);
+        return devpts;
+    }
+
+private:
+    std::vector<std::pair<dev_t, bool>> m_known;
+};
+
+ScannedPort scannedPort(const std::string &path, DevptsMounts &mounts)
 {
     ScannedPort port;
     struct stat st {
@@ -189,9 +267,7 @@ ScannedPort scannedPort(const std::string &path)
         return port;
     port.known = true;
     port.id = fileIdOf(st);
-    struct statfs fs {
-    };
-    port.pseudoTerminal = port.id.character && ::statfs(path.c_str(), &fs) == 0 && fs.f_type == DEVPTS_SUPER_MAGIC;
+    port.pseudoTerminal = port.id.character && mounts.holds(path, st.st_dev);
     if (port.pseudoTerminal)
         port.ptyIndex = int(minor(st.st_rdev));
     return port;
@@ -319,8 +395,9 @@ std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths
     std::vector<ScannedPort> ports;
     ports.reserve(paths.size());
     bool onlyCharacterDevices = true; // then no other kind of descriptor needs comparing
+    DevptsMounts mounts;
     for (const std::string &path : paths) {
-        ports.push_back(scannedPort(path));
+        ports.push_back(scannedPort(path, mounts));
         onlyCharacterDevices = onlyCharacterDevices && (!ports.back().known || ports.back().id.character);
     }
     if (std::none_of(ports.begin(), ports.end(), [](const ScannedPort &port) { return port.known; }))
@@ -332,30 +409,36 @@ std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths
     // The list is scanned on every click that opens it: descriptors are read relative to their
     // folder, and a master's pseudo-terminal is looked up only where it decides something.
     const long self = long(::getpid());
+    // Where the kernel counts a process's descriptors in the size of its fd folder (we hold at
+    // least the one of /proc), the many processes that hold none (kernel threads) cost one look.
+    const bool counted = descriptorCount(::dirfd(proc), "self") > 0;
     while (const dirent *entry = ::readdir(proc)) {
         char *end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (*end != '\0' || pid <= 0 || pid == self)
             continue;
+        const long long count = counted ? descriptorCount(::dirfd(proc), entry->d_name) : -1;
+        if (count == 0)
+            continue;
         const int fdFolder
             = ::openat(::dirfd(proc), (std::string(entry->d_name) + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fdFolder < 0)
             continue;
-        DIR *fds = ::fdopendir(fdFolder);
-        if (!fds) {
-            ::close(fdFolder);
-            continue;
-        }
+        DescriptorNames fds(fdFolder, count);
         std::vector<std::size_t> opened; // indexes of the ports this process has open
         HeldMasters masters(std::string("/proc/") + entry->d_name);
-        while (const dirent *fd = ::readdir(fds)) {
-            if (fd->d_name[0] == '.')
-                continue;
+        while (const char *fd = fds.next()) {
             FileId id;
-            if (!descriptorId(fdFolder, fd->d_name, id) || (onlyCharacterDevices && !id.character))
+            bool denied = false;
+            if (!descriptorId(fdFolder, fd, id, denied)) {
+                if (denied)
+                    break; // a process whose folder lists but whose descriptors are not ours to look at
+                continue;
+            }
+            if (onlyCharacterDevices && !id.character)
                 continue;
             if (isPtyMultiplexer(id)) {
-                masters.add(fd->d_name, id.dev);
+                masters.add(fd, id.dev);
                 continue;
             }
             for (std::size_t i = 0; i < ports.size(); ++i) {
@@ -363,7 +446,7 @@ std::vector<std::optional<Holder>> holders(const std::vector<std::string> &paths
                     opened.push_back(i);
             }
         }
-        ::closedir(fds);
+        ::close(fdFolder);
         if (opened.empty())
             continue;
         for (const std::size_t i : opened) {

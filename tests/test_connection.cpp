@@ -1,4 +1,5 @@
 #include "app/glyphbutton.h"
+#include "app/portcombobox.h"
 #include "config/configfile.h"
 #include "config/toolsettings.h"
 #include "i18n/cp1252.h"
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -128,6 +130,72 @@ private slots:
         QVERIFY2(ports->toolTip().startsWith(u"Serielle Geräte, die nicht benutzt werden können:\n"_qs)
                      && ports->toolTip().contains(german),
                  qPrintable(ports->toolTip()));
+    }
+
+    // Each listed port's tooltip names it whole and says what it is, in the window's language, and
+    // the selected port's shows on the list itself.
+    void aListedPortSaysWhatItIs_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("English") << u"englishFlag"_qs
+                                 << u"pseudo-terminal (a simulated modem or another program's line)"_qs;
+        QTest::newRow("German")
+            << u"germanFlag"_qs
+            << u"Pseudo-Terminal (ein simuliertes Modem oder die Leitung eines anderen Programms)"_qs;
+    }
+    void aListedPortSaysWhatItIs()
+    {
+        QFETCH(QString, flag);
+        QFETCH(QString, what);
+        PtyPair second;
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(modem->slavePath() + u':' + second.slavePath()));
+        openWindow();
+        auto *ports = child<QComboBox>("portList");
+        // Read once in English first: a language chosen later words them anew.
+        QVERIFY(ports->itemData(1, Qt::ToolTipRole).toString().contains(u"pseudo-terminal"_qs));
+        QTest::mouseClick(child<QWidget>(flag), Qt::LeftButton);
+        QCOMPARE(ports->count(), 2);
+        QCOMPARE(ports->itemData(1, Qt::ToolTipRole).toString(), second.slavePath() + u'\n' + what);
+        QCOMPARE(ports->itemData(0, Qt::ToolTipRole).toString(), modem->slavePath() + u'\n' + what);
+        QCOMPARE(ports->toolTip(), modem->slavePath() + u'\n' + what);
+    }
+
+    // Describing a port reads the system's device tree: the list words a tooltip when it is first
+    // asked for, not every port at every opening, and keeps it until the list or the language changes.
+    void aPortIsDescribedWhenItsTooltipIsAsked()
+    {
+        PortComboBox list;
+        QStringList asked;
+        list.setToolTipSource([&asked](const QString &port) {
+            asked << port;
+            return port + u" is a port"_qs;
+        });
+        list.addItems({u"/dev/a"_qs, u"/dev/b"_qs, u"/dev/c"_qs});
+        list.setCurrentIndex(0);
+        QCOMPARE(asked, QStringList());
+
+        QCOMPARE(list.itemData(1, Qt::ToolTipRole).toString(), u"/dev/b is a port"_qs);
+        QCOMPARE(list.itemData(1, Qt::ToolTipRole).toString(), u"/dev/b is a port"_qs);
+        QCOMPARE(asked, QStringList{u"/dev/b"_qs});
+
+        // The open list shows it from the same source.
+        list.showPopup();
+        QAbstractItemView *view = list.view();
+        QTRY_VERIFY(view->isVisible());
+        const QPoint at = view->visualRect(list.model()->index(2, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), u"/dev/c is a port"_qs);
+        list.hidePopup();
+        QCOMPARE(asked, (QStringList{u"/dev/b"_qs, u"/dev/c"_qs}));
+
+        list.forgetToolTips(); // another language
+        QCOMPARE(list.itemData(1, Qt::ToolTipRole).toString(), u"/dev/b is a port"_qs);
+        list.clear();
+        list.addItems({u"/dev/c"_qs});
+        QCOMPARE(list.itemData(0, Qt::ToolTipRole).toString(), u"/dev/c is a port"_qs);
+        QCOMPARE(asked, (QStringList{u"/dev/b"_qs, u"/dev/c"_qs, u"/dev/b"_qs, u"/dev/c"_qs}));
     }
 
     void connectAndDisconnectSetTheControls()

@@ -7,7 +7,10 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
+
+#include <optional>
 
 // The line to the modem as both programs use it, the modem on a pseudo-terminal. A pseudo-terminal
 // has no modem lines and no break to show, so DTR, RTS and the break are not seen here.
@@ -157,6 +160,68 @@ private slots:
         QCOMPARE(late.size() + arrived.size(), told);
         QVERIFY(link.poll().lost); // asked again, it is still gone
         QVERIFY(link.takeWaiting().lost);
+    }
+
+    // Between two polls of a quiet line the port is asked nothing unless the event loop saw it
+    // stir; still, whatever came in between is told by the next poll: bytes a read already took
+    // from the port (which leave the descriptor quiet) and a hang-up after the poll's wait.
+    void whatCameBetweenPollsIsToldByTheNext_data()
+    {
+        QTest::addColumn<bool>("hangUp");
+        QTest::newRow("bytes a read took") << false;
+        QTest::newRow("a hang-up after the wait") << true;
+    }
+    void whatCameBetweenPollsIsToldByTheNext()
+    {
+        QFETCH(bool, hangUp);
+        PtyPair line;
+        ModemLink link;
+        QCOMPARE(link.open(line.slavePath(), 115200), ModemLink::OpenResult::Opened);
+        link.setPollWait(hangUp ? 1 : 60000);
+        QCOMPARE(link.poll().eventMask, 0u);
+        if (hangUp) {
+            line.hangUp();
+            QTRY_VERIFY(link.poll().lost);
+            return;
+        }
+        line.write("OK\r\n");
+        // All four bytes at the port, and the event loop not run.
+        QDeadlineTimer deadline(5000);
+        int queued = 0;
+        while (queued < 4 && !deadline.hasExpired()) {
+            pollfd ready{SerialPort::receiveDescriptor(), POLLIN, 0};
+            ::poll(&ready, 1, int(qMax<qint64>(1, deadline.remainingTime())));
+            QCOMPARE(::ioctl(SerialPort::receiveDescriptor(), FIONREAD, &queued), 0);
+        }
+        QCOMPARE(queued, 4);
+        QCOMPARE(link.read(1), QByteArray("O")); // takes all four from the port
+        const ModemLink::Poll next = link.poll();
+        QCOMPARE(next.waiting, 3);
+        QCOMPARE(link.read(next.waiting), QByteArray("K\r\n"));
+    }
+
+    // The window polls on a timer. Bytes that came while the event loop was busy wake the armed
+    // descriptor in the same turn of the loop as a poll that falls due; the poll must not say that
+    // nothing came (the window would then show a tail held back as a secret's possible beginning).
+    void aPollDueWithBytesAlreadyThereSeesThem()
+    {
+        PtyPair line;
+        ModemLink link;
+        QCOMPARE(link.open(line.slavePath(), 115200), ModemLink::OpenResult::Opened);
+        link.setPollWait(60000);
+        QCOMPARE(link.poll().eventMask, 0u);
+
+        std::optional<ModemLink::Poll> polled;
+        QTimer clock;
+        clock.setSingleShot(true);
+        connect(&clock, &QTimer::timeout, &link, [&] { polled = link.poll(); });
+        clock.start(0); // due at once, as the bytes are there before the loop runs
+        line.write("OK\r\n");
+        pollfd ready{SerialPort::receiveDescriptor(), POLLIN, 0};
+        QCOMPARE(::poll(&ready, 1, 5000), 1);
+        QTRY_VERIFY(polled);
+        QVERIFY(polled->eventMask & ModemLink::RxChar);
+        QVERIFY(polled->waiting > 0);
     }
 
 private:
