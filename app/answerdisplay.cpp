@@ -51,7 +51,10 @@ void AnswerDisplay::show(Pieces &pieces, QChar c, Style style, bool wrap)
         m_afterName = false;
     }
     if (name.isEmpty()) {
-        add(pieces, QString(c), style);
+        if (!pieces.empty() && pieces.back().style == style && !AnswerLines::isControl(style))
+            pieces.back().text += c; // no string of its own for each character of a flood
+        else
+            add(pieces, QString(c), style);
         m_afterName = false;
     } else {
         m_deeperName = m_afterName && !m_deeperName;

@@ -231,6 +231,10 @@ void AnswerView::updateFonts()
     m_fonts[SlantedFont].setItalic(true);
     for (std::optional<QFontMetricsF> &metrics : m_metrics)
         metrics.reset();
+    for (auto &advances : m_advances)
+        advances.fill(-1);
+    for (auto &advances : m_otherAdvances)
+        advances.clear();
     m_rowHeight = 0;
 }
 
@@ -244,14 +248,33 @@ int AnswerView::rowHeight() const
     return m_rowHeight;
 }
 
+// Each character's width, measured once: a modem flooding the line brings thousands of characters a
+// poll, and shaping each line of them anew, to learn widths a fixed-pitch font keeps, would cost
+// more than everything else the poll does.
+qreal AnswerView::charAdvance(Style style, QChar c) const
+{
+    const int index = fontIndexOf(style);
+    const char16_t u = c.unicode();
+    if (u < kCachedAdvances) {
+        qreal &width = m_advances[index][u];
+        if (width < 0)
+            width = metricsOf(style).horizontalAdvance(c);
+        return width;
+    }
+    auto found = m_otherAdvances[index].constFind(u);
+    if (found == m_otherAdvances[index].constEnd())
+        found = m_otherAdvances[index].insert(u, metricsOf(style).horizontalAdvance(c));
+    return *found;
+}
+
 qreal AnswerView::advance(const AnswerLines::Line &line, int from, int to) const
 {
     qreal width = 0;
     for (const AnswerLines::Span &span : line.spans) {
         const int first = std::max(from, span.start);
         const int last = std::min(to, span.start + span.length);
-        if (first < last)
-            width += metricsOf(span.style).horizontalAdvance(line.text.mid(first, last - first));
+        for (int i = first; i < last; ++i)
+            width += charAdvance(span.style, line.text.at(i));
     }
     return width;
 }
@@ -278,7 +301,7 @@ std::vector<int> AnswerView::rowStarts(const AnswerLines::Line &line) const
             ++spanIndex;
         const AnswerLines::Span &span = line.spans[spanIndex];
         const QChar c = line.text.at(i);
-        const qreal width = metricsOf(span.style).horizontalAdvance(c);
+        const qreal width = charAdvance(span.style, c);
         if (c.isSpace()) { // blanks may run past the edge, as in any text view
             x += width;
             afterBlank = i + 1;
@@ -423,7 +446,7 @@ void AnswerView::paintEvent(QPaintEvent *event)
                     if (cuts[piece] >= cuts[piece + 1])
                         continue;
                     const QString text = shown.text.mid(cuts[piece], cuts[piece + 1] - cuts[piece]);
-                    const qreal width = metricsOf(span.style).horizontalAdvance(text);
+                    const qreal width = advance(shown, cuts[piece], cuts[piece + 1]);
                     const bool selected = piece == 1;
                     const QColor background = selected ? highlight : look.background;
                     if (background.isValid())
@@ -436,7 +459,7 @@ void AnswerView::paintEvent(QPaintEvent *event)
             // A selected line end shows as a blank's width.
             if (row + 1 == int(starts.size()) && Position{line, rowTo} < selectionTo
                 && !(Position{line, rowTo} < selectionFrom))
-                painter.fillRect(QRectF(x, y, metricsOf(Style::Plain).horizontalAdvance(u' '), height), highlight);
+                painter.fillRect(QRectF(x, y, charAdvance(Style::Plain, u' '), height), highlight);
         }
     }
 }
@@ -498,7 +521,7 @@ QRect AnswerView::characterRect(Position position)
     const int y = rowTop() + (firstRowOf(position.line) + row - verticalScrollBar()->value()) * rowHeight();
     const qreal x = Margin + advance(shown, starts[std::size_t(row)], position.column);
     const qreal width = position.column < shown.text.size() ? advance(shown, position.column, position.column + 1)
-                                                            : metricsOf(Style::Plain).horizontalAdvance(u' ');
+                                                            : charAdvance(Style::Plain, u' ');
     return QRectF(x, y, width, rowHeight()).toAlignedRect();
 }
 

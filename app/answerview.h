@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 
+#include <array>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -99,6 +101,7 @@ protected:
 private:
     const QFont &fontOf(AnswerLines::Style style) const;
     const QFontMetricsF &metricsOf(AnswerLines::Style style) const;
+    qreal charAdvance(AnswerLines::Style style, QChar c) const;
     qreal advance(const AnswerLines::Line &line, int from, int to) const;
     // The columns at which the rows of `line` begin; the first is 0.
     std::vector<int> rowStarts(const AnswerLines::Line &line) const;
@@ -127,6 +130,9 @@ private:
 
     QFont m_fonts[3]; // plain, bold, slanted
     mutable std::optional<QFontMetricsF> m_metrics[3];
+    static constexpr char16_t kCachedAdvances = 0x100;
+    mutable std::array<qreal, kCachedAdvances> m_advances[3]; // by font; below 0 until measured
+    mutable QHash<char16_t, qreal> m_otherAdvances[3];
     mutable int m_rowHeight = 0; // 0 until measured
     mutable int m_ascent = 0;
 
