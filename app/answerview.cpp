@@ -619,13 +619,17 @@ void AnswerView::keyPressEvent(QKeyEvent *event)
     const int lineLength = int(m_lines.at(caret.line).text.size());
     switch (event->key()) {
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        const int page = event->key() == Qt::Key_PageUp ? -fullRows() : fullRows();
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const bool page = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+        const bool up = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_Up;
+        const int step = (page ? fullRows() : 1) * (up ? -1 : 1);
         if (!select) {
-            syncScrollBar(bar->value() + page);
+            syncScrollBar(bar->value() + step);
             return;
         }
-        caret.line = std::clamp(caret.line + page, 0, m_lines.count() - 1);
+        caret.line = std::clamp(caret.line + step, 0, m_lines.count() - 1);
         caret.column = std::min(caret.column, int(m_lines.at(caret.line).text.size()));
         break;
     }
@@ -640,17 +644,6 @@ void AnswerView::keyPressEvent(QKeyEvent *event)
             caret = home ? m_lines.start() : m_lines.end();
         else
             caret.column = home ? 0 : lineLength;
-        break;
-    }
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        const int step = event->key() == Qt::Key_Up ? -1 : 1;
-        if (!select) {
-            syncScrollBar(bar->value() + step);
-            return;
-        }
-        caret.line = std::clamp(caret.line + step, 0, m_lines.count() - 1);
-        caret.column = std::min(caret.column, int(m_lines.at(caret.line).text.size()));
         break;
     }
     case Qt::Key_Left:
