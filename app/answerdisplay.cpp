@@ -32,12 +32,12 @@ void AnswerDisplay::fitFont(QFont font, const QString &line)
     m_view->setFont(font);
 }
 
-void AnswerDisplay::add(Pieces &pieces, const QString &text, Style style, char16_t control)
+void AnswerDisplay::add(Pieces &pieces, QStringView text, Style style, char16_t control)
 {
     if (!pieces.empty() && pieces.back().style == style && !AnswerLines::isControl(style))
         pieces.back().text += text;
     else
-        pieces.push_back({text, style, control});
+        pieces.push_back({text.toString(), style, control});
 }
 
 void AnswerDisplay::show(Pieces &pieces, QChar c, Style style, bool wrap)
@@ -51,10 +51,7 @@ void AnswerDisplay::show(Pieces &pieces, QChar c, Style style, bool wrap)
         m_afterName = false;
     }
     if (name.isEmpty()) {
-        if (!pieces.empty() && pieces.back().style == style && !AnswerLines::isControl(style))
-            pieces.back().text += c; // no string of its own for each character of a flood
-        else
-            add(pieces, QString(c), style);
+        add(pieces, QStringView(&c, 1), style); // no string of its own for each character of a flood
         m_afterName = false;
     } else {
         m_deeperName = m_afterName && !m_deeperName;

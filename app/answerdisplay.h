@@ -65,7 +65,7 @@ private:
     using Pieces = std::vector<AnswerView::Piece>;
     using Style = AnswerLines::Style;
 
-    static void add(Pieces &pieces, const QString &text, Style style, char16_t control = 0);
+    static void add(Pieces &pieces, QStringView text, Style style, char16_t control = 0);
     // `c` at the end of the batch in `style`, a control by its name; wrapped where `wrap`.
     void show(Pieces &pieces, QChar c, Style style, bool wrap);
     // Whether the line-end byte `c` ends a line, and the state it leaves.

@@ -23,6 +23,7 @@ namespace {
 enum FontIndex { PlainFont, BoldFont, SlantedFont };
 
 constexpr int kDragScrollMs = 50;
+constexpr QColor kProblemRed(0xB3, 0x26, 0x1E); // the refused glyph's red
 
 FontIndex fontIndexOf(Style style)
 {
@@ -141,8 +142,6 @@ void AnswerView::append(const std::vector<Piece> &pieces)
         for (Position *position : {&m_anchor, &m_caret})
             *position = position->line >= excess ? Position{position->line - excess, position->column} : Position{};
     }
-    if (!m_laidOut)
-        m_rowCounts.assign(std::size_t(m_lines.count()), 1);
     if (followEnd)
         syncScrollBar(maximumRow());
     else
@@ -203,12 +202,12 @@ AnswerView::Look AnswerView::lookOf(Style style, bool refusedLine) const
         look.italic = true;
         break;
     case Style::Problem:
-        look.foreground = QColor(0xB3, 0x26, 0x1E); // the refused glyph's red
+        look.foreground = kProblemRed;
         look.italic = true;
         break;
     }
     if (refusedLine)
-        look.foreground = QColor(0xB3, 0x26, 0x1E);
+        look.foreground = kProblemRed;
     return look;
 }
 
@@ -279,19 +278,12 @@ qreal AnswerView::advance(const AnswerLines::Line &line, int from, int to) const
     return width;
 }
 
-int AnswerView::rowCountOf(const AnswerLines::Line &line) const
-{
-    if (advance(line, 0, int(line.text.size())) <= m_room)
-        return 1;
-    return int(rowStarts(line).size());
-}
+int AnswerView::rowCountOf(const AnswerLines::Line &line) const { return int(rowStarts(line).size()); }
 
 std::vector<int> AnswerView::rowStarts(const AnswerLines::Line &line) const
 {
     std::vector<int> starts{0};
     const int length = int(line.text.size());
-    if (advance(line, 0, length) <= m_room)
-        return starts;
     int rowStart = 0;
     int afterBlank = -1; // where a row may begin after blanks
     qreal x = 0;

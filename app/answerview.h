@@ -123,7 +123,7 @@ private:
 
     AnswerLines m_lines;
     int m_maxLines = 10000;
-    std::deque<int> m_rowCounts; // each line's rows at the present width
+    std::deque<int> m_rowCounts; // each line's rows at the present width, once laid out
     int m_totalRows = 1;
     int m_room = 0; // the width the text takes
     bool m_laidOut = false;
