@@ -76,6 +76,9 @@ bool write(std::uint8_t byte);
 struct Transfer {
     std::size_t bytes = 0;
     bool gone = false; // the device hung up or failed
+    // waiting() only: the driver's buffer is full, so the line is held back until it is read.
+    // Only where the platform shows it.
+    bool full = false;
 };
 // Takes at most `size` bytes of what the driver holds, without waiting.
 Transfer read(std::uint8_t *into, std::size_t size);

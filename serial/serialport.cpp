@@ -1,12 +1,14 @@
 // The serial module's state and rules, the same on every platform: one port at a time, the values
 // the line takes, what a call does with no port open, the received bytes served from one read per
-// batch, and a failed device reported as a lost line once what was read from it is served. The
-// platform's backend (backend.h) only makes the system calls.
+// batch (more while a flood keeps the driver's buffer full), and a failed device reported as a lost
+// line once what was read from it is served. The platform's backend (backend.h) only makes the
+// system calls.
 #include "serial/serialport.h"
 
 #include "serial/backend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <iterator>
 #include <vector>
@@ -31,6 +33,37 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr int kRates[] = {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
 
 std::size_t bufferedBytes() { return g_received.size() - g_receivedAt; }
+
+// A driver whose buffer is full holds the line back, however often it is polled: a poll would
+// take one driver's buffer, and a flood would cost a poll per buffer. So its bytes are taken now,
+// into the batch readByte serves, for as long as the driver refills at once (a millisecond each
+// time), up to a batch and a few milliseconds in all. Returns what the driver holds after.
+constexpr int kRefillWaitMs = 1;
+constexpr std::chrono::milliseconds kFloodTakeBound{3};
+
+Backend::Device::Transfer takeWhileFull()
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + kFloodTakeBound;
+    g_received.resize(kReadChunk);
+    g_receivedAt = 0;
+    std::size_t filled = 0;
+    Backend::Device::Transfer driver;
+    for (;;) {
+        const Backend::Device::Transfer read = Backend::Device::read(g_received.data() + filled, kReadChunk - filled);
+        filled += read.bytes;
+        if (read.gone) {
+            driver = {0, true};
+            break;
+        }
+        const bool more = filled < kReadChunk && Clock::now() < until;
+        driver = Backend::Device::waiting(more ? kRefillWaitMs : 0);
+        if (!more || driver.gone || driver.bytes == 0)
+            break;
+    }
+    g_received.resize(filled);
+    return driver;
+}
 
 void dropBuffered()
 {
@@ -158,11 +191,13 @@ PollResult pollReceive(int maxWaitMs)
     const std::size_t buffered = bufferedBytes();
     std::size_t queued = 0;
     if (!g_failed) {
-        const Backend::Device::Transfer driver = Backend::Device::waiting(buffered > 0 ? 0 : std::max(0, maxWaitMs));
+        Backend::Device::Transfer driver = Backend::Device::waiting(buffered > 0 ? 0 : std::max(0, maxWaitMs));
+        if (buffered == 0 && driver.full && !driver.gone)
+            driver = takeWhileFull();
         g_failed = driver.gone;
         queued = driver.gone ? 0 : driver.bytes;
     }
-    const std::size_t waiting = buffered + queued;
+    const std::size_t waiting = bufferedBytes() + queued;
     if (waiting > 0) {
         result.eventMask |= RxCharEvent;
         result.waiting = std::int32_t(std::min<std::size_t>(waiting, INT32_MAX));

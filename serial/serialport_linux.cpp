@@ -685,7 +685,10 @@ Transfer waiting(int maxWaitMs)
     // Bytes still queued are read first; the hang-up counts once they are.
     if (queued == 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
         return {0, true};
-    return {std::size_t(std::max(queued, 0)), false};
+    // The line discipline takes no more than its 4096-byte buffer less one; the rest waits in the
+    // tty's own buffers (a pseudo-terminal's writer blocks) or is lost (a UART's overrun).
+    constexpr int kLineDisciplineFull = 4095;
+    return {std::size_t(std::max(queued, 0)), false, queued >= kLineDisciplineFull};
 }
 
 int descriptor() { return g_fd; }

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <grp.h>
 #include <pty.h>
@@ -359,6 +360,64 @@ private slots:
         ::sigaction(SIGUSR1, &before, nullptr);
         QVERIFY(written);
         QVERIFY(!SerialPort::pollReceive().lost);
+    }
+
+    // A flood keeps the line discipline's buffer full between polls, as it is at every 100 ms poll
+    // of the window: a poll then takes what the driver refills at once too, not one buffer, and
+    // every byte comes through once and in order.
+    void aFloodIsTakenMoreThanABufferAPoll()
+    {
+        PtyPair modem;
+        // A second descriptor shows what the driver holds without taking it; opened before the
+        // port makes the line exclusive.
+        const int watch = ::open(modem.path().c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QCOMPARE(SerialPort::openPort(modem.path()), modem.path());
+        const auto driverHolds = [watch] {
+            int queued = 0;
+            return ::ioctl(watch, FIONREAD, &queued) == 0 ? queued : -1;
+        };
+        constexpr int kDriverFull = 4095;
+
+        QByteArray flood(512 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < flood.size(); ++i)
+            flood[i] = char(i % 251); // a prime period: a byte lost or taken twice shifts the rest
+        std::atomic<bool> stopped = false;
+        std::thread modemSide([&] {
+            for (qsizetype done = 0; done < flood.size() && !stopped;) {
+                const ssize_t n = ::write(modem.master(), flood.constData() + done, size_t(flood.size() - done));
+                if (n > 0) {
+                    done += n;
+                    continue;
+                }
+                pollfd pfd{modem.master(), POLLOUT, 0};
+                ::poll(&pfd, 1, 100);
+            }
+        });
+        const auto joinModem = qScopeGuard([&] {
+            stopped = true;
+            modemSide.join();
+        });
+
+        QByteArray received;
+        int polls = 0;
+        while (received.size() < flood.size()) {
+            QTRY_VERIFY(driverHolds() >= std::min<qsizetype>(kDriverFull, flood.size() - received.size()));
+            const SerialPort::PollResult poll = SerialPort::pollReceive(0);
+            QVERIFY(!poll.lost);
+            ++polls;
+            for (std::int32_t i = 0; i < poll.waiting; ++i) {
+                std::uint8_t byte = 0;
+                QVERIFY(SerialPort::readByte(byte));
+                received.append(char(byte));
+            }
+        }
+        const auto firstWrong = std::mismatch(received.cbegin(), received.cend(), flood.cbegin()).first;
+        QCOMPARE(firstWrong - received.cbegin(), flood.size());
+        // One buffer a poll would be 129 polls; a millisecond's late refill now and then on a busy
+        // machine ends a poll's taking early, so ask for half of what a quiet machine does.
+        QVERIFY2(polls <= flood.size() / kDriverFull / 2, qPrintable(u"%1 polls"_qs.arg(polls)));
     }
 
     // Another program that merely opened the port, without a lock, holds it all the same.
