@@ -246,6 +246,7 @@ bool MainWindow::refreshPortList()
         ui->portList->setCurrentIndex(0);
         if (ui->portList->currentText() != scan.usable.front())
             ui->portList->setEditText(scan.usable.front());
+        ui->portList->showPathEnd();
     } else {
         ui->portList->clear();
         ui->portList->addItems(scan.usable);

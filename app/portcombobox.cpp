@@ -1,6 +1,7 @@
 #include "app/portcombobox.h"
 
 #include <QHash>
+#include <QLineEdit>
 #include <QStandardItemModel>
 
 namespace {
@@ -47,6 +48,13 @@ PortComboBox::PortComboBox(QWidget *parent)
     : QComboBox(parent)
 {
     setModel(new PortListModel(this));
+    connect(this, &QComboBox::currentIndexChanged, this, &PortComboBox::showPathEnd);
+}
+
+void PortComboBox::showPathEnd()
+{
+    if (QLineEdit *field = lineEdit())
+        field->end(false);
 }
 
 void PortComboBox::setToolTipSource(ToolTipSource source)

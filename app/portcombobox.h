@@ -19,6 +19,9 @@ public:
     void setToolTipSource(ToolTipSource source);
     // Words every tooltip anew when next asked (another language).
     void forgetToolTips();
+    // Device paths are longer than the field: it shows a path's end, where ports differ. Done at
+    // every change of entry; call it after setting the same entry again.
+    void showPathEnd();
 
     void showPopup() override
     {

@@ -465,6 +465,16 @@ private slots:
         ports->hidePopup();
         QCOMPARE(ports->currentText(), modem->slavePath());
         QVERIFY(child("connectButton")->isEnabled());
+        const int pathEnd = int(modem->slavePath().size());
+        QCOMPARE(ports->lineEdit()->cursorPosition(), pathEnd); // the field shows the path's end
+
+        // An opening that finds the same ports leaves the field as that refill did, wherever the
+        // user had put its cursor.
+        ports->lineEdit()->setCursorPosition(0);
+        ports->showPopup();
+        ports->hidePopup();
+        QCOMPARE(ports->currentText(), modem->slavePath());
+        QCOMPARE(ports->lineEdit()->cursorPosition(), pathEnd);
     }
 };
 
