@@ -4,6 +4,7 @@
 #include "app/appinfo.h"
 #include "app/artwork.h"
 #include "app/demomodem.h"
+#include "app/groupboxstyle.h"
 #include "app/identitydialog.h"
 #include "app/infowindow.h"
 #include "app/messagebox.h"
@@ -97,6 +98,7 @@ MainWindow::MainWindow(const ToolSettings &settings, const QString &statePath, Q
     interfaceFont.setPointSize(8);
     setFont(interfaceFont);
     ui->setupUi(this);
+    GroupBoxStyle::applyTo(this);
     m_pollTimer->setObjectName(QStringLiteral("pollTimer"));
     m_pollTimer->setInterval(Modem::CounterStepMs);
     m_pollTimer->setTimerType(Qt::PreciseTimer);
