@@ -4,6 +4,8 @@
 #include "app/appinfo.h"
 #include "app/artwork.h"
 #include "app/demomodem.h"
+#include "app/editablelist.h"
+#include "app/groupboxstyle.h"
 #include "app/identitydialog.h"
 #include "app/infowindow.h"
 #include "app/messagebox.h"
@@ -20,7 +22,6 @@
 #include "modem/modemtypes.h"
 #include "modem/sequencecommands.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -97,6 +98,9 @@ MainWindow::MainWindow(const ToolSettings &settings, const QString &statePath, Q
     interfaceFont.setPointSize(8);
     setFont(interfaceFont);
     ui->setupUi(this);
+    GroupBoxStyle::applyTo(this);
+    for (QComboBox *list : std::initializer_list<QComboBox *>{ui->portList, ui->modemTypeList, ui->parameterList})
+        EditableList::make(list);
     m_pollTimer->setObjectName(QStringLiteral("pollTimer"));
     m_pollTimer->setInterval(Modem::CounterStepMs);
     m_pollTimer->setTimerType(Qt::PreciseTimer);
@@ -265,7 +269,7 @@ bool MainWindow::refreshPortList()
         int widest = 0;
         for (int i = 0; i < ui->portList->count(); ++i)
             widest = qMax(widest, ui->portList->fontMetrics().horizontalAdvance(ui->portList->itemText(i)));
-        ui->portList->view()->setMinimumWidth(widest + 24);
+        ui->portList->setListWidth(widest + 24);
     }
     updatePortToolTip();
     return true;

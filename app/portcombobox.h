@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QComboBox>
 
 #include <functional>
@@ -23,12 +24,20 @@ public:
     // every change of entry; call it after setting the same entry again.
     void showPathEnd();
 
+    // The open list's least width, set on it when it opens: the list is made on first use.
+    void setListWidth(int width) { m_listWidth = width; }
+
     void showPopup() override
     {
         emit aboutToShowPopup();
+        if (m_listWidth > 0)
+            view()->setMinimumWidth(m_listWidth);
         QComboBox::showPopup();
     }
 
 signals:
     void aboutToShowPopup();
+
+private:
+    int m_listWidth = 0;
 };

@@ -1,5 +1,8 @@
 #include "app/artwork.h"
+#include "app/groupboxstyle.h"
 
+#include <QApplication>
+#include <QGroupBox>
 #include <QtTest>
 
 // The glyphs and the window icon are carried as plain pixels decoded from the images beside them
@@ -46,6 +49,38 @@ private slots:
         QVERIFY2(!expected.isNull(), qPrintable(image));
         const QImage shown = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(shown, expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    // The group boxes draw their frame themselves, from the image Fusion draws it with: each kind
+    // of box must look as under Fusion itself, pixel for pixel.
+    void groupBoxesLookAsUnderFusion_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("checkable");
+        QTest::newRow("titled") << u"Modem Type"_qs << false;
+        QTest::newRow("untitled") << QString() << false;
+        QTest::newRow("checkable, untitled") << QString() << true;
+    }
+
+    void groupBoxesLookAsUnderFusion()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, checkable);
+        QApplication::setStyle(u"fusion"_qs);
+        auto box = [&](QWidget &window) {
+            window.setFont(QFont(window.font().family(), 8));
+            auto *group = new QGroupBox(title, &window);
+            group->setCheckable(checkable);
+            group->setGeometry(0, 0, 249, 57);
+            return group;
+        };
+        QWidget fusionWindow;
+        QGroupBox *underFusion = box(fusionWindow);
+        QWidget window;
+        QGroupBox *ours = box(window);
+        GroupBoxStyle::applyTo(&window);
+        QVERIFY(ours->style() != QApplication::style());
+        QCOMPARE(ours->grab().toImage(), underFusion->grab().toImage());
     }
 };
 

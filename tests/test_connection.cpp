@@ -68,6 +68,28 @@ private slots:
 
     void cleanup() { closeWindow(); }
 
+    // Device paths are longer than the port field: the open list shows each whole, at every opening.
+    void theOpenPortListShowsEachPathWhole()
+    {
+        window.reset();
+        QTemporaryDir dir;
+        const QString port = dir.filePath(u"usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"_qs);
+        QVERIFY(QFile::link(modem->slavePath(), port));
+        qputenv("PENDRAK_EXTRA_PORTS", QFile::encodeName(port));
+        openWindow();
+        auto *ports = child<QComboBox>("portList");
+        QCOMPARE(ports->itemText(0), port);
+        const int whole = ports->fontMetrics().horizontalAdvance(port);
+        QVERIFY(ports->width() < whole);
+        for (int opening = 1; opening <= 2; ++opening) {
+            ports->showPopup();
+            QTRY_VERIFY(ports->view()->isVisible());
+            QVERIFY2(ports->view()->width() >= whole,
+                     qPrintable(u"opening %1: %2 px for %3"_qs.arg(opening).arg(ports->view()->width()).arg(whole)));
+            ports->hidePopup();
+        }
+    }
+
     // A serial device that exists but cannot be used is never mistaken for none: the start box
     // names it and why, and so does the port list's tooltip, while the list holds only ports
     // that can be opened.
