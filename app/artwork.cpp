@@ -3,7 +3,6 @@
 #include <array>
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QResource>
 
 namespace Artwork {
@@ -86,30 +85,7 @@ QPixmap flag(I18n::Language language, const QSize &size)
     return pixmap;
 }
 
-QPixmap logo(const QSize &size)
-{
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    // A swoosh under the name.
-    const qreal h = size.height();
-    QPainterPath swoosh;
-    swoosh.moveTo(0, h * 0.85);
-    swoosh.cubicTo(size.width() * 0.3, h * 0.55, size.width() * 0.7, h * 1.05, size.width(), h * 0.7);
-    p.setPen(QPen(QColor(0xE0, 0x6C, 0x00), h * 0.12, Qt::SolidLine, Qt::RoundCap));
-    p.drawPath(swoosh);
-
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(qMax(8, int(h * 0.72)));
-    font.setLetterSpacing(QFont::PercentageSpacing, 115);
-    p.setFont(font);
-    p.setPen(QColor(0x10, 0x3C, 0x82));
-    p.drawText(QRectF(0, 0, size.width(), h * 0.8), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QUARVEL"));
-    return pixmap;
-}
+QPixmap logo(const QSize &size) { return pixels(QStringLiteral("logo"), size); }
 
 QSize glyphSize(Glyph which) { return which == Glyph::Info ? QSize(22, 22) : QSize(16, 16); }
 

@@ -5,8 +5,8 @@
 
 #include "i18n/languages.h"
 
-// Pictures the program paints itself (the four flags and the maker's logo), and the button glyphs
-// and the window icon drawn for it, which it carries as plain pixels in its resources.
+// Pictures the program paints itself (the four flags), and the maker's logo, the button glyphs and
+// the window icon drawn for it, which it carries as plain pixels in its resources.
 namespace Artwork {
 
 // A step button shows Pending until its step is done, then where the modem's answers put it:
@@ -30,6 +30,8 @@ inline constexpr Glyph AllGlyphs[]
        Glyph::Confirm, Glyph::Cancel,     Glyph::Info,    Glyph::Pending, Glyph::Refused, Glyph::Unanswered};
 
 QPixmap flag(I18n::Language language, const QSize &size);
+// The maker's logo at a size a window shows it (data/logo), the same on every machine; null at
+// any other size.
 QPixmap logo(const QSize &size);
 // A button glyph at its size and at twice it; the disabled look is the one QIcon derives. Made once
 // per run.

@@ -5,9 +5,9 @@
 #include <QGroupBox>
 #include <QtTest>
 
-// The glyphs and the window icon are carried as plain pixels decoded from the images beside them
-// in data/ (scripts/decode-pixels.sh): each must still be its image, pixel for pixel, at every size
-// it is carried at. A glyph or icon drawn anew without decoding it again fails here.
+// The glyphs, the window icon and the logo are carried as plain pixels decoded from the images
+// beside them in data/ (scripts/decode-pixels.sh): each must still be its image, pixel for pixel,
+// at every size it is carried at. A glyph, icon or logo drawn anew without decoding it again fails here.
 class TestArtwork : public QObject
 {
     Q_OBJECT
@@ -37,6 +37,11 @@ private slots:
         }
         const QString icon = u"icons/hicolor/48x48/apps/org.pendrak.Pendrak.png"_qs;
         QTest::addRow("window icon") << Artwork::windowIcon() << QSize(48, 48) << icon;
+        // The logo at the sizes of the main window's and the info window's labels.
+        for (const QSize size : {QSize(170, 25), QSize(230, 34)}) {
+            const QString file = u"logo/logo-%1.png"_qs.arg(size.width());
+            QTest::addRow("%s", qPrintable(file)) << QIcon(Artwork::logo(size)) << size << file;
+        }
     }
 
     void pixelsAreTheirImages()
